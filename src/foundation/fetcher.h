@@ -1,0 +1,77 @@
+#pragma once
+// Pages and thumbnails through the disk cache, fetched by the built-in HTTP client (libcurl
+// over OpenSSL) or by the external page downloader command.
+
+#include "foundation/settings.h"
+#include "foundation/stopflag.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TFetched {
+    int Status = 0;          // 200, 404 (empty URL), -5 (external downloader left no file),
+                             // else the HTTP status or the client's failure code
+    std::string Body;        // counts only with Status 200
+};
+
+// 32 lower-case hexadecimal digits of the MD5 digest of the URL's bytes.
+std::string CacheFileName(const std::string& url);
+// The cache file name of a thumbnail: DecodeEntities(code), with "%", "/" and NUL
+// percent-encoded and "." / ".." mapped to "%2E" / "%2E%2E", so it stays inside the cache
+// directory and two codes never share a file.
+std::string ThumbnailFileName(const std::string& code);
+// True for "http://" and "https://" URLs, the only ones ever fetched.
+bool IsFetchableURL(const std::string& url);
+
+// What a scraper needs from the network and the cache; tools and tests hand in fakes.
+class TFetchSource {
+public:
+    virtual ~TFetchSource() = default;
+    virtual TFetched FetchPage(const std::string& url, bool refresh) = 0;
+    // Starts putting a thumbnail into the cache; it may still be on its way on return.
+    virtual void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) = 0;
+    // Returns once every queued thumbnail is in the cache or has failed; false when a stop
+    // request ended the wait first.
+    virtual bool FinishThumbnails() = 0;
+};
+
+// One per worker (or per background thumbnail loader). Keeps its connections alive across
+// requests, runs at most MaxParallelThumbnails transfers at once, and ends any transfer or
+// page downloader run at once when `stop` is requested. Settings are read from
+// CurrentSettings() and UseExternalDownloader at each call.
+class TFetcher final : public TFetchSource {
+public:
+    static constexpr int MaxParallelThumbnails = 8;
+
+    explicit TFetcher(TStopFlag* stop = nullptr);
+    ~TFetcher() override;
+    TFetcher(const TFetcher&) = delete;
+    TFetcher& operator=(const TFetcher&) = delete;
+
+    TFetched FetchPage(const std::string& url, bool refresh) override;
+    void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override;
+    bool FinishThumbnails() override;
+
+    // Fetches one thumbnail at once; `target`, when given, receives the picture bytes (empty
+    // when there are none).
+    void FetchThumbnail(const std::string& code, const std::string& url, std::string* target, bool refresh);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> Impl;
+};
+
+// Reads a cached thumbnail without any network work; empty when it is not in the cache.
+std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& code);
+
+// Runs the EDL command for one download into `file` and waits for it. The command writes a
+// temporary file in the cache directory, which replaces `file` only when the program exited
+// with status 0 and left a non-empty file. Nothing runs unless CheckCacheDir answers true.
+// Returns false when stopped. Used by TFetcher; exposed for tests.
+bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& file,
+                       TStopFlag* stop);
+
+// Test builds only: trust this CA file for HTTPS on top of nothing else. The program never
+// calls it and keeps the system's trust store.
+void TrustCertificateFileForTests(const std::string& pemFile);

@@ -1,0 +1,51 @@
+#pragma once
+// The five user settings, the "config" file, the cache directory check and the cache size.
+// The Prefs window (TForm3) edits them; workers read the copy published here.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TSettings {
+    std::string TMP = "/tmp/qubo/";
+    std::string CMD = "/usr/bin/mpv {URL}";
+    std::string YDL = "/usr/bin/youtube-dl -o {TARGET} {URL}";
+    std::string EDL = "/usr/bin/wget -O {TARGET} {URL}";
+    bool UEDL = false;
+};
+
+// The per-user directory: the home directory followed by ".qubo/", ending in "/".
+const std::string& UserDir();
+void SetUserDir(const std::string& dir);
+std::string UserDirForHome(const std::string& home);
+
+// Reads up to five lines over `defaults`; a missing or unreadable file keeps the defaults.
+TSettings ReadConfigFile(const std::string& path);
+// Replaces the file atomically; false when it could not be written whole.
+bool WriteConfigFile(const std::string& path, const TSettings& settings);
+// Empty gives "/"; a missing final "/" is appended.
+std::string NormaliseCacheDir(const std::string& dir);
+
+// Creates `dir` (one level) when missing, then creates `dir` + ".test". False when either
+// fails, and also when the directory is not owned by this user or others may write it.
+bool CheckCacheDir(const std::string& dir);
+
+// Sum of the sizes of the files directly inside `dir`; nullopt when it cannot be listed.
+// A directory that does not exist lists no files.
+std::optional<float> CacheSizeBytes(const std::string& dir);
+// "0 B", "1.5 KiB", "953.67431640625 MiB", ...
+std::string FormatCacheSize(float totalBytes);
+
+// Deletes the files directly inside `dir`, passing over those that cannot be deleted.
+// False when the directory cannot be listed.
+bool EmptyCacheDir(const std::string& dir);
+
+// The copy that workers read: published by the Prefs window when the settings are loaded
+// and each time they are saved (TMP normalised), never a half-typed text.
+TSettings CurrentSettings();
+void PublishSettings(const TSettings& settings);
+
+// Mirrors the "Use ext. downloader" check box at once, before any save.
+extern std::atomic<bool> UseExternalDownloader;

@@ -1,0 +1,64 @@
+#pragma once
+// A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
+// keep-alive, given answers per path, delays and answers that never come, a request log and
+// a connection count. Started and stopped by the tests themselves.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TSiteAnswer {
+    int Status = 200;
+    std::string Body;
+    std::string ContentType = "text/html; charset=utf-8";
+    std::chrono::milliseconds Delay{0};   // before the answer is sent
+    bool NeverAnswer = false;             // keeps the connection open and silent
+};
+
+struct TSiteRequest {
+    std::string Method;
+    std::string Target;                   // path and query as sent, e.g. "/results?q=cats"
+    std::map<std::string, std::string> Headers;   // names lower-cased
+    bool Tls = false;
+    int Connection = 0;                   // 1-based number of the connection it came on
+    std::chrono::steady_clock::time_point Received;
+    std::chrono::steady_clock::time_point Answered;   // when the answer was sent
+};
+
+class TLocalSite {
+public:
+    TLocalSite();       // starts both listeners
+    ~TLocalSite();      // stops them and closes every connection
+    TLocalSite(const TLocalSite&) = delete;
+    TLocalSite& operator=(const TLocalSite&) = delete;
+
+    int HttpPort() const;
+    int HttpsPort() const;
+    std::string HttpOrigin() const;      // "http://127.0.0.1:PORT"
+    std::string HttpsOrigin() const;     // "https://127.0.0.1:PORT"
+    // PEM file of the self-signed test certificate (valid for 127.0.0.1).
+    std::string CertificateFile() const;
+
+    // The answer for an exact request target (path and query).
+    void Serve(const std::string& target, TSiteAnswer answer);
+    void Serve(const std::string& target, int status, const std::string& body);
+    // Answer for targets that have none of their own (default: 404 with an empty body).
+    void ServeDefault(TSiteAnswer answer);
+    // Added to every answer's delay.
+    void SetExtraDelay(std::chrono::milliseconds delay);
+
+    std::vector<TSiteRequest> Requests() const;
+    int RequestCount(const std::string& target) const;
+    int ConnectionCount() const;
+    void ClearLog();
+
+    // Largest number of requests that were being answered at the same moment.
+    int MaxConcurrentRequests() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> Impl;
+};
