@@ -1,0 +1,6 @@
+#pragma once
+// Widget tests share one headless application object, created on first use.
+
+class QApplication;
+
+QApplication& TestApplication();
