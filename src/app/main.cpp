@@ -1,7 +1,17 @@
+#include "app/tform1.h"
+#include "app/windows.h"
+
 #include <QApplication>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    // The program has no command-line options of its own; Qt sees only the program name.
+    int argumentCount = 1;
+    char* arguments[] = {argv[0], nullptr};
+    QApplication app(argumentCount, arguments);
+    CreateWindows();
+    Windows().Form1->show();   // after every window exists and the settings are loaded
+    const int status = app.exec();
+    DestroyWindows();
+    return status;
 }

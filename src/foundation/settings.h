@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ std::string UserDirForHome(const std::string& home);
 TSettings ReadConfigFile(const std::string& path);
 // Replaces the file atomically; false when it could not be written whole.
 bool WriteConfigFile(const std::string& path, const TSettings& settings);
+// Creates `UserDir` when missing (one level, mode 0700), then writes the config file in it.
+bool SaveConfigFile(const TSettings& settings);
 // Empty gives "/"; a missing final "/" is appended.
 std::string NormaliseCacheDir(const std::string& dir);
 
@@ -41,11 +44,17 @@ std::string FormatCacheSize(float totalBytes);
 // Deletes the files directly inside `dir`, passing over those that cannot be deleted.
 // False when the directory cannot be listed.
 bool EmptyCacheDir(const std::string& dir);
+// The same with the deletion of one file (given its full path) supplied by the caller; a
+// false answer passes that file over.
+bool EmptyCacheDir(const std::string& dir, const std::function<bool(const std::string& path)>& removeFile);
 
 // The copy that workers read: published by the Prefs window when the settings are loaded
 // and each time they are saved (TMP normalised), never a half-typed text.
 TSettings CurrentSettings();
+// Also sets UseExternalDownloader to settings.UEDL.
 void PublishSettings(const TSettings& settings);
+// The check box changed: UseExternalDownloader and the published UEDL follow at once.
+void PublishExternalDownloader(bool on);
 
 // Mirrors the "Use ext. downloader" check box at once, before any save.
 extern std::atomic<bool> UseExternalDownloader;

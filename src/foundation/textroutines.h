@@ -2,6 +2,7 @@
 // Byte-string routines for reading the site's markup by fixed markers, and for building and
 // taking apart its URLs. Positions are 1-based byte positions. Pure functions, any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ std::string_view SpanText(std::string_view text, const TSpan& span);
 int32_t FindFrom(std::string_view text, std::string_view needle, int32_t from);
 
 std::string DecodeEntities(std::string_view text);
+// The same, adding to `bytesExamined` every byte it looked at: the work stays linear in the
+// text whatever it holds, and tests check that count rather than the clock.
+std::string DecodeEntities(std::string_view text, size_t& bytesExamined);
 std::string StripTags(std::string_view text);
 std::string Trim(std::string_view text);             // drops bytes <= 32 at both ends
 std::string CutAtAmpersand(std::string_view text);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TSiteAnswer {
@@ -16,6 +17,7 @@ struct TSiteAnswer {
     std::string ContentType = "text/html; charset=utf-8";
     std::chrono::milliseconds Delay{0};   // before the answer is sent
     bool NeverAnswer = false;             // keeps the connection open and silent
+    std::vector<std::pair<std::string, std::string>> Headers;   // extra answer headers, e.g. Location
 };
 
 struct TSiteRequest {
@@ -30,7 +32,9 @@ struct TSiteRequest {
 
 class TLocalSite {
 public:
-    TLocalSite();       // starts both listeners
+    // Starts both listeners; port 0 lets the kernel choose a free one. Throws when a
+    // listener or the certificate cannot be set up.
+    explicit TLocalSite(int httpPort = 0, int httpsPort = 0);
     ~TLocalSite();      // stops them and closes every connection
     TLocalSite(const TLocalSite&) = delete;
     TLocalSite& operator=(const TLocalSite&) = delete;
@@ -50,12 +54,16 @@ public:
     // Added to every answer's delay.
     void SetExtraDelay(std::chrono::milliseconds delay);
 
+    // Requests are logged when they have been read, before they are answered.
     std::vector<TSiteRequest> Requests() const;
     int RequestCount(const std::string& target) const;
+    // Connections accepted since the start or the last ClearLog.
     int ConnectionCount() const;
+    // Forgets the requests and restarts both counts; connection numbers keep counting.
     void ClearLog();
 
-    // Largest number of requests that were being answered at the same moment.
+    // Largest number of requests that were being answered at the same moment (read but not
+    // yet answered, delays included; an answer that never comes counts until its connection ends).
     int MaxConcurrentRequests() const;
 
 private:

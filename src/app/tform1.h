@@ -1,0 +1,198 @@
+#pragma once
+// The main window: toolbar, tab strip, page bar and results area. Its handlers live in the
+// folders of their subjects: start-up, layout, keys and closing here (app/), background
+// loading in loading/, the results view, tabs and navigation in browser/.
+
+#include "foundation/records.h"
+#include "loading/loadworkers.h"
+#include "playback/processpool.h"
+
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class TButtonTabList;
+class TThumbnailLoader;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = 20;
+
+    TForm1();                 // FormCreate
+    ~TForm1() override;
+
+    // Toolbar row.
+    QPushButton* Button12 = nullptr;   // "<"  Back
+    QPushButton* Button13 = nullptr;   // ">"  Forward
+    QPushButton* Button14 = nullptr;   // "R"  Refresh
+    QPushButton* newbtn = nullptr;     // "+"  New tab
+    QPushButton* Button11 = nullptr;   // "?"  Prefs
+    QPushButton* Button15 = nullptr;   // "B+" Add to bookmarks
+    QPushButton* Button16 = nullptr;   // "B"  Bookmarks
+    QPushButton* Button25 = nullptr;   // "Dp" Duplicate tab
+    QPushButton* Button17 = nullptr;   // "<T" Move tab to left
+    QPushButton* Button18 = nullptr;   // "T>" Move tab to right
+    QPushButton* Button26 = nullptr;   // "XA" Close all tabs
+    QPushButton* Button29 = nullptr;   // "P+" Add to custom playlist
+    QPushButton* Button30 = nullptr;   // "P"  Custom playlist
+    QPushButton* Button32 = nullptr;   // "H"  History
+    QPushButton* Button33 = nullptr;   // "XT" Closed tabs
+    QPushButton* Button27 = nullptr;   // "W"  Open YT link
+    QPushButton* Button24 = nullptr;   // "A"  About
+    QLineEdit* Edit2 = nullptr;        // address box
+
+    // Page bar.
+    QPushButton* Button9 = nullptr;    // ">"   Play
+    QPushButton* Button19 = nullptr;   // "S"   Stop
+    QPushButton* Button23 = nullptr;   // "D"   Download
+    QPushButton* Button10 = nullptr;   // "..." Description
+    QPushButton* Button20 = nullptr;   // "L"   List
+    QPushButton* Button21 = nullptr;   // "<<"  Previous video in list
+    QPushButton* Button22 = nullptr;   // ">>"  Next video in list
+    QPushButton* Button28 = nullptr;   // ">A"  Play all in list
+    QPushButton* Button31 = nullptr;   // ">IA" Play all in list, from this video
+    QLineEdit* search = nullptr;
+    std::array<QPushButton*, 8> PagerButtons{};   // Button1 ... Button8
+    QLineEdit* Edit1 = nullptr;        // title line
+
+    QScrollBar* ScrollBar1 = nullptr;
+    QLabel* Label1 = nullptr;          // measures the title line's text
+    QFileDialog* SaveDialog1 = nullptr;
+    std::array<QPlainTextEdit*, SlotCount> infotext{};
+    std::array<QLabel*, SlotCount> infoimg{};
+    std::unique_ptr<TButtonTabList> tabs;
+
+    QTimer* Timer1 = nullptr;          // player and download watch, 100 ms
+    QTimer* Timer2 = nullptr;          // download output pump, 100 ms
+    QTimer* Timer3 = nullptr;          // completion watch, 100 ms
+    QTimer* Timer4 = nullptr;          // worker collector, 10 s
+
+    // One record per tab, in tab order; records have stable addresses.
+    std::vector<std::shared_ptr<TTabPage>> Pages;
+    std::vector<std::unique_ptr<TSearchThread>> SearchThreads;
+    std::vector<std::unique_ptr<TVideoThread>> VideoThreads;
+    TProcessPool ProcessPool;
+
+    bool NavigatingHistory = false;
+    bool RefreshRequested = false;
+    bool RevealLastTab = false;
+    bool ClosingAllTabs = false;
+    int PressedSlot = -1;
+    int VisibleRows = 0;
+    bool SkipRelayout = false;
+    bool FirstShow = false;
+
+    // How long a stopped load is waited for (31 pauses of 100 ms), and the pause before a
+    // load starts.
+    static constexpr std::chrono::milliseconds StopWaitLimit{3100};
+    static constexpr std::chrono::milliseconds LoadStartDelay{80};
+
+    // The current tab's record, or nullptr when there is none.
+    TTabPage* CurrentPage() const;
+    int CurrentTab() const;
+    int TabCount() const;
+
+    // Background loading.
+    void StartSearch(const std::string& url, int tab);
+    void StartVideo(const std::string& code, int tab);
+    void searchKeyPress();
+    void Timer3Timer();
+    void Timer4Timer();
+    void StopTabLoads(int tab);
+    void CollectFinishedLoads();
+    void RecordVisit(const TVisit& visit);
+
+    // Results view.
+    void RenderPage();
+    void LayoutSlots();
+    void ScrollBar1Change();
+    void infoimg_mousedown(int slot, Qt::MouseButton button);
+    void infoimg_mouseup(int slot, Qt::MouseButton button, QPoint position);
+    void OpenPagerLink(int k);
+    void Button1Click() { OpenPagerLink(0); }
+    void Button2Click() { OpenPagerLink(1); }
+    void Button3Click() { OpenPagerLink(2); }
+    void Button4Click() { OpenPagerLink(3); }
+    void Button5Click() { OpenPagerLink(4); }
+    void Button6Click() { OpenPagerLink(5); }
+    void Button7Click() { OpenPagerLink(6); }
+    void Button8Click() { OpenPagerLink(7); }
+    void searchChange();
+    void ThumbnailArrived(const std::shared_ptr<TTabPage>& page, int slot, const std::string& code,
+                          const std::string& bytes);
+
+    // Tabs and navigation.
+    void NewTab(bool loading, bool activate);
+    void CloseTab(int index);
+    void ResizePages();
+    void MoveTab(int delta);
+    void GoHistory(int delta);
+    void Refresh();
+    void newbtnClick();
+    void tabsChange();
+    void tabsClose();
+    void Button25Click();   // duplicate
+    void Button26Click();   // close all
+    void Button17Click() { MoveTab(-1); }
+    void Button18Click() { MoveTab(+1); }
+    void Button12Click() { GoHistory(-1); }
+    void Button13Click() { GoHistory(+1); }
+    void Button14Click() { Refresh(); }
+    void Edit2Change();
+
+    // Player and download (the buttons only keep their states here for now).
+    bool PlayerRunning(int tab) const;
+    bool DownloadRunning(int tab) const;
+    void Timer1Timer();
+    void Timer2Timer();
+
+    // Start-up, keys, closing.
+    void FormShow();
+    void FormResize();
+    void FormKeyDown(int key, bool control);
+    void FormMouseWheel(int steps);
+    void FormMouseUp();
+    void FormClose();
+
+    // Replaceable in tests: the "Confirm" / "Are you sure?" question of Close all tabs.
+    std::function<bool()> ConfirmCloseAll;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    QPushButton* MakeButton(const char* caption, const char* hint, int left, int top, int width, int height);
+    void StopAndDetach(TLoadWorker& worker);
+    void StopWorkersOfTab(int tab);
+    void RetargetWorkers(int from, int to);
+    void ShowThumbnail(int slot, const std::string& bytes);
+    void RequestThumbnail(int slot, const TResultItem& item);
+    void HidePageBar();
+    std::string AddressOf(const TTabPage& page) const;
+    bool IsWheelTarget(QObject* watched) const;
+
+    std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
+    std::set<std::string> ThumbnailsOnTheirWay;
+    bool Closed = false;
+    int WheelRemainder = 0;
+};

@@ -1,0 +1,66 @@
+#include "app/windows.h"
+
+#include "app/tform1.h"
+#include "browser/tform11.h"
+#include "dialogs/tform2.h"
+#include "dialogs/tform6.h"
+#include "dialogs/tform7.h"
+#include "dialogs/tform8.h"
+#include "foundation/tform3.h"
+#include "lists/tform10.h"
+#include "lists/tform4.h"
+#include "lists/tform5.h"
+#include "lists/tform9.h"
+
+TWindows& Windows()
+{
+    static TWindows windows;
+    return windows;
+}
+
+void CreateWindows()
+{
+    TWindows& w = Windows();
+    w.Form1 = new TForm1;
+    w.Form2 = new TForm2;
+    w.Form3 = new TForm3;      // loads the settings
+    w.Form4 = new TForm4;
+    w.Form5 = new TForm5;
+    w.Form6 = new TForm6;
+    w.Form7 = new TForm7;
+    w.Form8 = new TForm8;
+    w.Form9 = new TForm9;
+    w.Form10 = new TForm10;
+    w.Form11 = new TForm11;
+    w.Form3->SetMainWindow(w.Form1);
+    for (QWidget* window : std::initializer_list<QWidget*>{w.Form4, w.Form5, w.Form8, w.Form9, w.Form10, w.Form11})
+        w.Form3->RegisterRestorableWindow(window);
+}
+
+void DestroyWindows()
+{
+    TWindows& w = Windows();
+    if (w.Form1)
+        w.Form1->FormClose();   // workers and processes end before the other windows go
+    delete w.Form11;
+    delete w.Form10;
+    delete w.Form9;
+    delete w.Form8;
+    delete w.Form7;
+    delete w.Form6;
+    delete w.Form5;
+    delete w.Form4;
+    delete w.Form3;
+    delete w.Form2;
+    delete w.Form1;
+    w = TWindows{};
+}
+
+void ShowAndRaise(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,310 @@
+// The results view: the current tab's record drawn into the page bar, the twenty result
+// slots and the windows that mirror the current tab.
+
+#include "app/tform1.h"
+#include "app/windows.h"
+#include "browser/buttontablist/tbuttontablist.h"
+#include "browser/resultslayout.h"
+#include "browser/resultslottext.h"
+#include "dialogs/tform2.h"
+#include "dialogs/tform6.h"
+#include "foundation/fetcher.h"
+#include "foundation/settings.h"
+#include "foundation/textroutines.h"
+#include "lists/tform5.h"
+#include "loading/thumbnailloader.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace {
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+std::string TForm1::AddressOf(const TTabPage& page) const
+{
+    return page.IsWatchPage ? WatchPageURL(page.VideoCode) : page.SearchURL;
+}
+
+void TForm1::HidePageBar()
+{
+    search->hide();
+    for (QPushButton* button : PagerButtons)
+        button->hide();
+    for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
+        button->hide();
+    Edit1->hide();
+    for (QPushButton* button : {Button12, Button13, Button14, Button15, Button17, Button18, Button25, Button29})
+        button->setEnabled(false);
+}
+
+void TForm1::RenderPage()
+{
+    Edit2->clear();
+    TTabPage* page = CurrentPage();
+    if (!page) {
+        HidePageBar();
+        LayoutSlots();
+        return;
+    }
+    Edit2->setText(Utf8(AddressOf(*page)));
+    Edit2->setCursorPosition(0);
+
+    const int tab = CurrentTab();
+    const bool done = page->Done.load(std::memory_order_acquire);
+    if (done)
+        page->Shown = true;   // a failed page too: it is rendered once
+    if (!done || page->Failed) {
+        HidePageBar();
+        Button14->setEnabled(done);
+        Button17->setEnabled(tab > 0);
+        Button18->setEnabled(tab < TabCount() - 1);
+        LayoutSlots();
+        return;
+    }
+
+    Button14->setEnabled(true);
+    Button15->setEnabled(true);
+    Button25->setEnabled(true);
+    Button29->setEnabled(page->IsWatchPage);
+    Button12->setEnabled(page->NavPos > 0);
+    Button13->setEnabled(page->NavPos < int(page->NavSteps.size()) - 1);
+    Button17->setEnabled(tab > 0);
+    Button18->setEnabled(tab < TabCount() - 1);
+
+    if (Windows().Form2)
+        Windows().Form2->ShowDescription(DecodeEntities(page->Description));
+
+    search->setVisible(!page->IsWatchPage);
+    search->setText(Utf8(page->SearchText));
+
+    if (Windows().Form5)
+        Windows().Form5->FillListWindow(*page);
+    else
+        page->ListPos = ListPosition(page->ListMembers, page->VideoCode);
+
+    std::string separator;
+    if (!page->IsWatchPage) {
+        for (int k = 0; k < int(PagerButtons.size()); ++k) {
+            QPushButton* button = PagerButtons[size_t(k)];
+            const bool used = k < page->PagerCount && size_t(k) < page->PagerLinks.size();
+            if (used)
+                button->setText(Utf8(page->PagerLinks[size_t(k)].Label));
+            button->setVisible(used);
+        }
+        separator = " - ";
+        for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
+            button->hide();
+        Edit1->hide();
+    } else {
+        for (QPushButton* button : PagerButtons)
+            button->hide();
+        const bool playing = PlayerRunning(tab);
+        Button9->show();
+        Button9->setEnabled(!playing);
+        Button10->show();
+        Button19->show();
+        Button19->setEnabled(!Button9->isEnabled());
+        for (QPushButton* button : {Button20, Button21, Button22})
+            button->setVisible(page->HasList);
+        Button21->setEnabled(page->ListPos > 0);
+        Button22->setEnabled(page->ListPos < int(page->ListMembers.size()) - 1);
+        Button23->show();
+        Button23->setEnabled(!DownloadRunning(tab));
+        const QString title = Utf8(page->VideoTitle);
+        Edit1->setText(title);
+        Edit1->setCursorPosition(0);
+        Edit1->resize(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10, Edit1->height());
+        Edit1->show();
+        for (QPushButton* button : {Button28, Button31}) {
+            button->setVisible(page->HasList);
+            button->setEnabled(!playing);
+        }
+    }
+
+    if (Windows().Form6)
+        Windows().Form6->ShowLog(page->DownloadLog);
+
+    const std::string cacheDir = CurrentSettings().TMP;
+    for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
+        const TResultItem& item = page->Items[size_t(k)];
+        // Drawing reads the cache only; a missing picture is fetched in the background.
+        const std::string picture = item.Code.empty() ? std::string() : ReadCachedThumbnail(cacheDir, item.Code);
+        ShowThumbnail(k, picture);
+        if (picture.empty())
+            RequestThumbnail(k, item);
+
+        QPlainTextEdit* text = infotext[size_t(k)];
+        text->setPlainText(Utf8(ResultSlotText(item, separator)));
+        QTextCursor caret = text->textCursor();
+        caret.setPosition(0);
+        text->setTextCursor(caret);
+    }
+    LayoutSlots();
+
+    SkipRelayout = ScrollBar1->value() != page->ScrollPos;
+    ScrollBar1->setValue(page->ScrollPos);
+
+    if (search->isVisible())
+        search->setFocus();
+}
+
+void TForm1::ShowThumbnail(int slot, const std::string& bytes)
+{
+    QLabel* picture = infoimg[size_t(slot)];
+    picture->clear();
+    if (bytes.empty())
+        return;
+    QPixmap pixmap;
+    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size())))
+        picture->setPixmap(pixmap);
+}
+
+void TForm1::RequestThumbnail(int, const TResultItem& item)
+{
+    if (item.Code.empty() || item.ThumbURL.empty() || !ThumbnailLoader)
+        return;
+    if (!ThumbnailsOnTheirWay.insert(item.Code).second)
+        return;
+    ThumbnailLoader->Request(item.Code, item.ThumbURL);
+}
+
+void TForm1::ThumbnailArrived(const std::shared_ptr<TTabPage>&, int, const std::string& code, const std::string& bytes)
+{
+    ThumbnailsOnTheirWay.erase(code);
+    const TTabPage* page = CurrentPage();
+    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed)
+        return;
+    for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k)
+        if (page->Items[size_t(k)].Code == code)
+            ShowThumbnail(k, bytes);
+}
+
+void TForm1::LayoutSlots()
+{
+    for (int k = 0; k < SlotCount; ++k) {
+        infotext[size_t(k)]->hide();
+        infoimg[size_t(k)]->hide();
+    }
+    TTabPage* page = CurrentPage();
+    // A failed page shows no slot: its items may be those of an unfinished scrape.
+    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed) {
+        ScrollBar1->hide();
+        return;
+    }
+
+    const TSlotGeometry geometry = SlotGeometryFor(page->IsWatchPage);
+    VisibleRows = ScrollBar1->height() / geometry.Pitch;
+    const int itemCount = std::min(page->ItemCount, int(std::min<size_t>(page->Items.size(), SlotCount)));
+    const TSlotRows rows = VisibleSlotRows(itemCount, VisibleRows, page->ScrollPos);
+    if (rows.ScrollPos != page->ScrollPos) {
+        page->ScrollPos = rows.ScrollPos;
+        if (page->NavPos >= 0 && size_t(page->NavPos) < page->NavSteps.size())
+            page->NavSteps[size_t(page->NavPos)].ScrollPos = rows.ScrollPos;
+    }
+    {
+        // The scroll bar follows the clamped position without reporting a change: a
+        // change raised here would hand the previous tab's position to this page.
+        const QSignalBlocker quiet(ScrollBar1);
+        ScrollBar1->setMaximum(rows.Maximum);
+        ScrollBar1->setValue(rows.ScrollPos);
+    }
+    ScrollBar1->setVisible(rows.ShowScrollBar);
+    const int thumbnailLeft = width() - geometry.ThumbnailWidth - ScrollBar1->width() - 2;
+    for (int k = rows.First; k <= rows.Last; ++k) {
+        const int top = (k - rows.First) * geometry.Pitch + ScrollBar1->y();
+        QLabel* picture = infoimg[size_t(k)];
+        picture->setGeometry(thumbnailLeft, top, geometry.ThumbnailWidth, geometry.Height);
+        QPlainTextEdit* text = infotext[size_t(k)];
+        text->setGeometry(4, top, thumbnailLeft - 8, geometry.Height);
+        text->show();
+        picture->show();
+    }
+}
+
+void TForm1::ScrollBar1Change()
+{
+    if (TabCount() > 0) {
+        if (TTabPage* page = CurrentPage()) {
+            page->ScrollPos = ScrollBar1->value();
+            if (page->NavPos >= 0 && size_t(page->NavPos) < page->NavSteps.size())
+                page->NavSteps[size_t(page->NavPos)].ScrollPos = ScrollBar1->value();
+        }
+        if (!SkipRelayout)
+            LayoutSlots();
+    }
+    SkipRelayout = false;
+}
+
+void TForm1::infoimg_mousedown(int slot, Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        PressedSlot = slot;
+}
+
+void TForm1::infoimg_mouseup(int slot, Qt::MouseButton button, QPoint position)
+{
+    if (button == Qt::RightButton)
+        return;
+    const QLabel* picture = infoimg[size_t(slot)];
+    if (position.x() < 0 || position.x() >= picture->width() || position.y() < 0 || position.y() >= picture->height()) {
+        PressedSlot = -1;
+        return;
+    }
+    if (slot != PressedSlot)
+        return;
+    TTabPage* current = CurrentPage();
+    if (!current || slot >= current->ItemCount || size_t(slot) >= current->Items.size())
+        return;
+    const TResultItem item = current->Items[size_t(slot)];
+
+    int target = -1;
+    if (button == Qt::LeftButton) {
+        target = CurrentTab();
+        if (PlayerRunning(target))
+            ProcessPool.Terminate(current->PlayerSlot);
+        if (DownloadRunning(target))
+            ProcessPool.Terminate(current->DownloadSlot);
+    } else if (button == Qt::MiddleButton) {
+        RevealLastTab = true;
+        NewTab(true, false);
+        target = TabCount() - 1;
+        Button18->setEnabled(true);
+    } else {
+        return;
+    }
+    TTabPage& page = *Pages[size_t(target)];
+    page.IsWatchPage = true;
+    page.ScrollPos = 0;
+    page.HasList = item.IsList;
+    StartVideo(item.Code, target);
+    if (button == Qt::LeftButton)
+        RenderPage();
+}
+
+void TForm1::OpenPagerLink(int k)
+{
+    TTabPage* page = CurrentPage();
+    if (!page || k >= page->PagerCount || size_t(k) >= page->PagerLinks.size())
+        return;
+    StartSearch(PagerLinkURL(page->PagerLinks[size_t(k)].Query), CurrentTab());
+    page->ScrollPos = 0;
+    RenderPage();
+}
+
+void TForm1::searchChange()
+{
+    if (TTabPage* page = CurrentPage())
+        page->SearchText = search->text().toStdString();
+}

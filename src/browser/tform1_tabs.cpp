@@ -1,0 +1,168 @@
+// Opening, duplicating, moving and closing tabs; a tab is its caption, its record and the
+// loads bound to it, kept in step.
+
+#include "app/tform1.h"
+#include "app/windows.h"
+#include "browser/buttontablist/tbuttontablist.h"
+#include "browser/tform11.h"
+#include "loading/tabcaption.h"
+
+#include <QPushButton>
+
+void TForm1::ResizePages()
+{
+    const size_t count = size_t(std::max(TabCount(), 0));
+    while (Pages.size() < count)
+        Pages.push_back(std::make_shared<TTabPage>());
+    Pages.resize(count);
+}
+
+void TForm1::NewTab(bool loading, bool activate)
+{
+    tabs->Tabs().Add(std::string(loading ? LoadingCaption : BlankCaption));
+    ResizePages();
+    TTabPage& page = *Pages.back();
+    page.PlayerSlot = -1;
+    page.DownloadSlot = -1;
+    page.NavPos = -1;
+    if (activate) {
+        tabs->SetTabIndex(TabCount() - 1);
+        RevealLastTab = true;
+    }
+    page.Done = !loading;
+    page.CaptionSet = true;
+    if (!loading)
+        RenderPage();
+}
+
+void TForm1::CloseTab(int index)
+{
+    if (TabCount() == 0 || index < 0 || index >= TabCount())
+        return;
+    CollectFinishedLoads();
+    TTabPage& page = *Pages[size_t(index)];
+    if (PlayerRunning(index))
+        ProcessPool.Terminate(page.PlayerSlot);
+    if (DownloadRunning(index))
+        ProcessPool.Terminate(page.DownloadSlot);
+
+    StopWorkersOfTab(index);
+
+    if (page.Done.load(std::memory_order_acquire) && !page.Failed && Windows().Form11) {
+        if (page.IsWatchPage)
+            Windows().Form11->AddClosedTab(page.VideoTitle, page.VideoCode, true);
+        else
+            Windows().Form11->AddClosedTab(page.Title, page.SearchURL, false);
+    }
+
+    // Records after the closed one move down by one, and so do the loads bound to them.
+    Pages.erase(Pages.begin() + index);
+    auto follow = [index](auto& workers) {
+        for (auto& worker : workers)
+            if (!worker->TakenOver && worker->TabIndex > index)
+                --worker->TabIndex;
+    };
+    follow(SearchThreads);
+    follow(VideoThreads);
+
+    tabs->Tabs().Delete(index);
+    ResizePages();
+
+    if (TabCount() == 0 && !ClosingAllTabs)
+        RenderPage();
+}
+
+void TForm1::RetargetWorkers(int from, int to)
+{
+    // Both tabs' loads are found before any is changed.
+    std::vector<TLoadWorker*> atFrom, atTo;
+    auto find = [&](auto& workers) {
+        for (auto& worker : workers) {
+            if (!worker->IsRunning())
+                continue;
+            if (worker->IsBoundTo(from))
+                atFrom.push_back(worker.get());
+            else if (worker->IsBoundTo(to))
+                atTo.push_back(worker.get());
+        }
+    };
+    find(SearchThreads);
+    find(VideoThreads);
+    for (TLoadWorker* worker : atFrom)
+        worker->TabIndex = to;
+    for (TLoadWorker* worker : atTo)
+        worker->TabIndex = from;
+}
+
+void TForm1::MoveTab(int delta)
+{
+    const int c = CurrentTab();
+    const int t = c + delta;
+    if (c < 0 || t < 0 || t >= TabCount())
+        return;
+    CollectFinishedLoads();
+    RetargetWorkers(c, t);
+    std::swap(Pages[size_t(c)], Pages[size_t(t)]);
+    const std::string captionC = tabs->Tabs()[c];
+    const std::string captionT = tabs->Tabs()[t];
+    tabs->Tabs().Set(c, captionT);
+    tabs->Tabs().Set(t, captionC);
+    tabs->SetTabIndex(t);
+}
+
+void TForm1::newbtnClick()
+{
+    NewTab(false, true);
+    RenderPage();
+}
+
+void TForm1::tabsChange()
+{
+    if (!ClosingAllTabs)
+        RenderPage();
+    if (TabCount() == 0)
+        ClosingAllTabs = false;
+}
+
+void TForm1::tabsClose()
+{
+    CloseTab(tabs->ClosedTab());
+}
+
+void TForm1::Button25Click()
+{
+    const TTabPage* page = CurrentPage();
+    if (!page)
+        return;
+    const bool watch = page->IsWatchPage;
+    const std::string target = watch ? page->VideoCode : page->SearchURL;
+    const std::string searchText = page->SearchText;
+    NewTab(true, true);
+    const int copy = TabCount() - 1;
+    if (watch) {
+        StartVideo(target, copy);
+    } else {
+        StartSearch(target, copy);
+        Pages[size_t(copy)]->SearchText = searchText;
+    }
+    RenderPage();
+}
+
+void TForm1::Button26Click()
+{
+    if (TabCount() == 0)
+        return;
+    if (!ConfirmCloseAll || !ConfirmCloseAll())
+        return;
+    ProcessPool.TerminateAll();
+    // Each load is given the same time to end as when its tab is closed.
+    for (auto& worker : SearchThreads)
+        worker->WaitFinished(StopWaitLimit);
+    for (auto& worker : VideoThreads)
+        worker->WaitFinished(StopWaitLimit);
+    ClosingAllTabs = true;
+    while (TabCount() > 0)
+        CloseTab(0);
+    RenderPage();
+    ClosingAllTabs = false;
+}

@@ -1,0 +1,255 @@
+#include "foundation/fetcher.h"
+
+#include "foundation/atomicfile.h"
+#include "foundation/httpclient.h"
+#include "foundation/textroutines.h"
+
+#include <openssl/evp.h>
+
+#include <deque>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A cache file counts only as a whole regular file that can be read; a directory or FIFO
+// planted under the name would otherwise fail the read or block it.
+bool ReadCacheFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    if (!IsRegularFile(path))
+        return false;
+    if (!ReadWholeFile(path, bytes)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+void StoreInCache(const std::string& cacheDir, const std::string& file, const std::string& bytes)
+{
+    if (CheckCacheDir(cacheDir))
+        ReplaceFileAtomically(file, bytes);
+}
+
+bool StartsWithNoCase(const std::string& text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CacheFileName(const std::string& url)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(url.data(), url.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        return {};
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string name;
+    name.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        name.push_back(Hex[digest[i] >> 4]);
+        name.push_back(Hex[digest[i] & 15]);
+    }
+    return name;
+}
+
+std::string ThumbnailFileName(const std::string& code)
+{
+    const std::string decoded = DecodeEntities(code);
+    // "%" is encoded too, so that no code can spell another code's encoded name.
+    if (decoded == ".")
+        return "%2E";
+    if (decoded == "..")
+        return "%2E%2E";
+    std::string name;
+    name.reserve(decoded.size());
+    for (const char c : decoded) {
+        switch (c) {
+        case '%': name += "%25"; break;
+        case '/': name += "%2F"; break;
+        case '\0': name += "%00"; break;
+        default: name.push_back(c); break;
+        }
+    }
+    return name;
+}
+
+bool IsFetchableURL(const std::string& url)
+{
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& code)
+{
+    std::string bytes;
+    if (!code.empty())
+        ReadCacheFile(cacheDir + ThumbnailFileName(code), bytes);
+    return bytes;
+}
+
+void TrustCertificateFileForTests(const std::string& pemFile)
+{
+    SetTrustedCertificateFile(pemFile);
+}
+
+struct TFetcher::TImpl {
+    struct TThumbnailJob {
+        std::string CacheDir;
+        std::string File;
+        std::string Url;
+    };
+
+    explicit TImpl(TStopFlag* stop) : Stop(stop), Http(stop) {}
+
+    bool Stopped() const { return Stop && Stop->IsRequested(); }
+
+    void StartWaitingThumbnails()
+    {
+        while (!Waiting.empty() && Running < MaxParallelThumbnails && !Stopped()) {
+            TThumbnailJob job = std::move(Waiting.front());
+            Waiting.pop_front();
+            ++Running;
+            const std::string url = job.Url;
+            Http.Start(url, [this, job = std::move(job)](THttpResult&& result) {
+                --Running;
+                // Whatever response came back is the thumbnail, error pages included; a
+                // transfer without a response keeps the older copy.
+                if (result.Responded)
+                    StoreInCache(job.CacheDir, job.File, result.Body);
+                StartWaitingThumbnails();
+            });
+        }
+    }
+
+    TStopFlag* Stop;
+    std::deque<TThumbnailJob> Waiting;    // HTTP thumbnails beyond the parallel limit
+    std::set<std::string> BatchFiles;     // cache files queued since the last FinishThumbnails
+    int Running = 0;
+    bool StoppedInBatch = false;
+    THttpClient Http;                     // last: its destructor runs before the rest goes
+};
+
+TFetcher::TFetcher(TStopFlag* stop) : Impl(std::make_unique<TImpl>(stop)) {}
+
+TFetcher::~TFetcher() = default;
+
+TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
+{
+    TFetched fetched;
+    if (url.empty()) {
+        fetched.Status = 404;
+        return fetched;
+    }
+    const TSettings settings = CurrentSettings();
+    const std::string file = settings.TMP + CacheFileName(url);
+    if (!refresh && ReadCacheFile(file, fetched.Body)) {
+        fetched.Status = 200;
+        return fetched;
+    }
+    if (UseExternalDownloader.load()) {
+        fetched.Status = -5;
+        if (IsFetchableURL(url))
+            RunPageDownloader(settings, url, file, Impl->Stop);
+        if (ReadCacheFile(file, fetched.Body))
+            fetched.Status = 200;
+        return fetched;
+    }
+    if (!IsFetchableURL(url)) {
+        fetched.Status = UnsupportedSchemeStatus;
+        return fetched;
+    }
+    if (Impl->Stopped()) {
+        fetched.Status = TransferStoppedStatus;
+        return fetched;
+    }
+    THttpResult result = Impl->Http.Get(url);
+    fetched.Status = result.Status;
+    if (result.Responded && result.Status == 200) {
+        StoreInCache(settings.TMP, file, result.Body);
+        fetched.Body = std::move(result.Body);
+    }
+    return fetched;
+}
+
+void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, std::string* target,
+                              bool refresh)
+{
+    std::string scratch;
+    std::string& bytes = target ? *target : scratch;
+    bytes.clear();
+    if (code.empty() || url.empty())
+        return;
+    const TSettings settings = CurrentSettings();
+    const std::string file = settings.TMP + ThumbnailFileName(code);
+    if (!refresh && (target ? ReadCacheFile(file, bytes) : IsRegularFile(file)))
+        return;
+    const std::string decodedUrl = DecodeEntities(url);
+    if (!IsFetchableURL(decodedUrl))
+        return;
+    if (UseExternalDownloader.load()) {
+        RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
+        if (target)
+            ReadCacheFile(file, bytes);
+        return;
+    }
+    if (Impl->Stopped())
+        return;
+    THttpResult result = Impl->Http.Get(decodedUrl);
+    if (!result.Responded)
+        return;
+    StoreInCache(settings.TMP, file, result.Body);
+    if (target)
+        bytes = std::move(result.Body);
+}
+
+void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, bool refresh)
+{
+    if (code.empty() || url.empty() || Impl->Stopped())
+        return;
+    const TSettings settings = CurrentSettings();
+    std::string file = settings.TMP + ThumbnailFileName(code);
+    if (!Impl->BatchFiles.insert(file).second)
+        return;
+    if (!refresh && IsRegularFile(file))
+        return;
+    std::string decodedUrl = DecodeEntities(url);
+    if (!IsFetchableURL(decodedUrl))
+        return;
+    if (UseExternalDownloader.load()) {
+        // The page downloader runs one thumbnail after another, here on the caller's thread.
+        if (!RunPageDownloader(settings, decodedUrl, file, Impl->Stop))
+            Impl->StoppedInBatch = true;
+        return;
+    }
+    Impl->Waiting.push_back({settings.TMP, std::move(file), std::move(decodedUrl)});
+    Impl->StartWaitingThumbnails();
+}
+
+bool TFetcher::FinishThumbnails()
+{
+    bool completed = Impl->Http.RunUntilIdle() && !Impl->StoppedInBatch;
+    if (!Impl->Waiting.empty())
+        completed = false;   // a stop came between two transfers
+    Impl->Waiting.clear();
+    Impl->Running = 0;
+    Impl->BatchFiles.clear();
+    Impl->StoppedInBatch = false;
+    return completed;
+}

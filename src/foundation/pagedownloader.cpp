@@ -1,0 +1,102 @@
+// The external page downloader: one run of the EDL command into a cache file.
+
+#include "foundation/atomicfile.h"
+#include "foundation/commandline.h"
+#include "foundation/fetcher.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How often the stop flag is looked at while the program starts and runs.
+constexpr int PollMilliseconds = 10;
+
+bool IsNonEmptyRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+QString FromLocalBytes(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+bool IsStopped(TStopFlag* stop)
+{
+    return stop && stop->IsRequested();
+}
+
+void KillAndReap(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+} // namespace
+
+bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& file,
+                       TStopFlag* stop)
+{
+    if (IsStopped(stop))
+        return false;
+    if (!CheckCacheDir(settings.TMP))
+        return true;
+    // The program writes a fresh exclusive file, never `file` itself: a failed or empty run
+    // then leaves the older copy as it was, and no reader sees a half-written page.
+    const std::string temporary = CreateTemporaryFileBeside(file);
+    if (temporary.empty())
+        return true;
+    const TCommandLine command = BuildPageDownloaderCommand(settings.EDL, url, temporary);
+    if (command.Program.empty()) {
+        ::unlink(temporary.c_str());
+        return true;
+    }
+    QStringList arguments;
+    for (const std::string& argument : command.Arguments)
+        arguments << FromLocalBytes(argument);
+
+    QProcess process;
+    process.setProgram(FromLocalBytes(command.Program));
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+
+    bool stopped = false;
+    bool started = false;
+    while (!(started = process.waitForStarted(PollMilliseconds))) {
+        if (process.state() == QProcess::NotRunning)
+            break;   // could not be started: like a program that wrote nothing
+        if (IsStopped(stop)) {
+            stopped = true;
+            break;
+        }
+    }
+    if (started) {
+        while (!process.waitForFinished(PollMilliseconds)) {
+            if (process.state() == QProcess::NotRunning)
+                break;
+            if (IsStopped(stop)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    if (process.state() != QProcess::NotRunning)
+        KillAndReap(process);
+
+    const bool succeeded = started && !stopped && process.exitStatus() == QProcess::NormalExit
+                           && process.exitCode() == 0 && IsNonEmptyRegularFile(temporary);
+    if (succeeded)
+        CommitTemporaryFile(temporary, file);
+    else
+        ::unlink(temporary.c_str());
+    return !stopped;
+}

@@ -1,0 +1,138 @@
+#include "loading/loadworkers.h"
+
+#include "foundation/fetcher.h"
+#include "loading/searchscraper.h"
+#include "loading/watchscraper.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <utility>
+
+void TVisitQueue::Push(TVisit visit)
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    Visits.push_back(std::move(visit));
+}
+
+std::deque<TVisit> TVisitQueue::TakeAll()
+{
+    std::lock_guard<std::mutex> lock(Lock);
+    return std::exchange(Visits, {});
+}
+
+TVisitQueue& CompletedVisits()
+{
+    static TVisitQueue queue;
+    return queue;
+}
+
+TLoadWorker::TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord)
+    : TabIndex(tabIndex), Target(std::move(target)), Result(std::make_shared<TTabPage>())
+{
+    CopyLoadedFields(tabRecord, *Result);
+    Result->Failed.store(false, std::memory_order_relaxed);
+}
+
+TLoadWorker::~TLoadWorker()
+{
+    Join();
+}
+
+void TLoadWorker::Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay)
+{
+    TLoadInput input{Target, replaying, refresh};
+    Thread = std::thread([this, input = std::move(input), startDelay]() mutable { Run(std::move(input), startDelay); });
+}
+
+void TLoadWorker::Join()
+{
+    if (Thread.joinable())
+        Thread.join();
+}
+
+bool TLoadWorker::WaitFinished(std::chrono::milliseconds limit) const
+{
+    // Polled finely so that a worker that ends at once is not waited for a whole pause.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (IsRunning()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
+{
+    // The pause before a load starts; a stop request cuts it short.
+    {
+        std::mutex pauseLock;
+        std::condition_variable woken;
+        std::unique_lock<std::mutex> lock(pauseLock);
+        StopRequested.SetWaker([&] {
+            std::lock_guard<std::mutex> guard(pauseLock);
+            woken.notify_all();
+        });
+        woken.wait_for(lock, startDelay, [this] { return StopRequested.IsRequested(); });
+        lock.unlock();
+        StopRequested.SetWaker({});
+    }
+
+    TScrapeOutcome outcome = TScrapeOutcome::Stopped;
+    if (!StopRequested.IsRequested()) {
+        try {
+            TFetcher fetcher(&StopRequested);
+            outcome = Scrape(*Result, input, fetcher, [this] { return StopRequested.IsRequested(); });
+        } catch (...) {
+            outcome = TScrapeOutcome::Failed;   // an error inside a load ends it as a failure
+        }
+    }
+
+    switch (outcome) {
+    case TScrapeOutcome::Completed:
+        CompletedVisits().Push(VisitOf(*Result));
+        Result->Done.store(true, std::memory_order_release);   // last write to the record
+        break;
+    case TScrapeOutcome::Failed:
+        Result->Failed.store(true, std::memory_order_relaxed);
+        Result->Done.store(true, std::memory_order_release);
+        break;
+    case TScrapeOutcome::Stopped:
+        break;
+    }
+    Finished.store(true, std::memory_order_release);
+}
+
+TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                                     const TStopCheck& stop)
+{
+    return ScrapeSearchPage(page, input, source, stop);
+}
+
+TVisit TSearchThread::VisitOf(const TTabPage& page) const
+{
+    return {page.Title, Target, false};
+}
+
+TScrapeOutcome TVideoThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                                    const TStopCheck& stop)
+{
+    return ScrapeWatchPage(page, input, source, stop);
+}
+
+TVisit TVideoThread::VisitOf(const TTabPage& page) const
+{
+    return {page.VideoTitle, Target, true};
+}
+
+bool TakeOverResult(TLoadWorker& worker, TTabPage& tabRecord)
+{
+    if (worker.TakenOver || worker.TabIndex < 0 || !worker.Result->Done.load(std::memory_order_acquire))
+        return false;
+    MoveLoadedFields(*worker.Result, tabRecord);
+    worker.TakenOver = true;
+    if (!tabRecord.Failed.load(std::memory_order_relaxed))
+        worker.TabIndex = -2;   // no tab operation matches a completed load any more
+    tabRecord.Done.store(true, std::memory_order_release);
+    return true;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The workers that load a page into a tab. Each runs on its own thread and fills a record of
+// its own; the user-interface thread takes that record over into the tab once Done is
+// published, so a worker never writes into a record that is shown, and a worker whose tab
+// went away (or that a newer load replaced) writes into nothing anyone reads.
+
+#include "foundation/records.h"
+#include "foundation/stopflag.h"
+#include "loading/loadinput.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class TFetchSource;
+
+// A visit for the history: a completed load's title and address.
+struct TVisit {
+    std::string Title;
+    std::string Link;      // search URL, or video code
+    bool IsVideo = false;
+};
+
+// Completed loads hand their visit over here, in the order they completed; the
+// user-interface thread takes them out.
+class TVisitQueue {
+public:
+    void Push(TVisit visit);
+    std::deque<TVisit> TakeAll();
+
+private:
+    std::mutex Lock;
+    std::deque<TVisit> Visits;
+};
+TVisitQueue& CompletedVisits();
+
+class TLoadWorker {
+public:
+    // Bound to tab `tabIndex`; the worker's record starts as a copy of what the tab's record
+    // holds, so the fields a load leaves alone keep their values.
+    TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord);
+    virtual ~TLoadWorker();   // waits for the thread to end
+    TLoadWorker(const TLoadWorker&) = delete;
+    TLoadWorker& operator=(const TLoadWorker&) = delete;
+
+    // Starts the thread, which pauses `startDelay` first; the flags are the load's own.
+    void Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay);
+    // Waits until Finished, at most `limit`; true when finished.
+    bool WaitFinished(std::chrono::milliseconds limit) const;
+    // Ends the thread (after Finished, this does not block).
+    void Join();
+
+    // User-interface thread only: the tab the result goes to; -1 once detached (its tab was
+    // closed or a newer load replaced it), -2 once a successful result was taken over.
+    int32_t TabIndex;
+    const std::string Target;
+    TStopFlag StopRequested;
+    std::atomic<bool> Finished{false};
+    // The worker's own record; the user-interface thread reads it only after Done.
+    const std::shared_ptr<TTabPage> Result;
+    // User-interface thread only: the result has been moved into its tab.
+    bool TakenOver = false;
+
+    bool IsBoundTo(int32_t tab) const { return TabIndex == tab && !TakenOver; }
+    bool IsRunning() const { return !Finished.load(std::memory_order_acquire); }
+
+protected:
+    virtual TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                                  const TStopCheck& stop) = 0;
+    virtual TVisit VisitOf(const TTabPage& page) const = 0;
+
+private:
+    void Run(TLoadInput input, std::chrono::milliseconds startDelay);
+    std::thread Thread;
+};
+
+class TSearchThread final : public TLoadWorker {
+public:
+    using TLoadWorker::TLoadWorker;
+
+protected:
+    TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                          const TStopCheck& stop) override;
+    TVisit VisitOf(const TTabPage& page) const override;
+};
+
+class TVideoThread final : public TLoadWorker {
+public:
+    using TLoadWorker::TLoadWorker;
+
+protected:
+    TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                          const TStopCheck& stop) override;
+    TVisit VisitOf(const TTabPage& page) const override;
+};
+
+// User-interface thread: moves a finished worker's result into the tab record it is bound
+// to and publishes Done there. True when something was taken over.
+bool TakeOverResult(TLoadWorker& worker, TTabPage& tabRecord);

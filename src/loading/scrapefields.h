@@ -1,0 +1,83 @@
+#pragma once
+// What the two page scrapers share: marker searches that count the bytes they pass over,
+// the navigation step a load adds, the address a replayed load fetches, the thumbnail of a
+// result, and the counted forms of the scrapers for tests and tools that check the work.
+
+#include "foundation/fetcher.h"
+#include "foundation/records.h"
+#include "foundation/textroutines.h"
+#include "loading/loadinput.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A page, section or item text searched by fixed markers. Every search adds to `Examined`
+// an upper bound of the bytes it looked at, so a test can tell linear work from worse
+// without a clock.
+class TMarkupText {
+public:
+    TMarkupText(std::string_view text, size_t& examined) : Text(text), Examined(&examined) {}
+
+    std::string_view View() const { return Text; }
+    int32_t Size() const { return int32_t(Text.size()); }
+
+    // 1-based position of the first `needle` at `from` or later; 0 when none.
+    int32_t Find(std::string_view needle, int32_t from = 1) const;
+    // As Find, but only occurrences that end before position `limit`.
+    int32_t FindBefore(std::string_view needle, int32_t from, int32_t limit) const;
+    bool Contains(std::string_view needle) const { return Find(needle) != 0; }
+
+    TSpan Between(std::string_view open, std::string_view close, int32_t from = 1) const;
+    TSpan AfterAnchor(std::string_view anchor, std::string_view open, std::string_view close,
+                      int32_t from = 1) const;
+
+    // The span's bytes, or a piece of the text from `start` (1-based) with `length` bytes.
+    std::string_view Span(const TSpan& span) const { return SpanText(Text, span); }
+    TMarkupText Piece(int32_t start, int32_t length) const;
+
+    // The text routines, counted.
+    std::string Decoded(std::string_view part) const;
+    std::string Stripped(std::string_view part) const;
+    bool AllDigits(std::string_view part) const;
+
+private:
+    void CountFrom(int32_t from, int32_t reachedEnd) const;
+
+    std::string_view Text;
+    size_t* Examined;
+};
+
+// A load that does not replay a step adds one: NavPos grows by one, NavSteps is cut or grown
+// to NavPos + 1 entries, and the entry at NavPos gets the target (an entry that existed
+// keeps its ScrollPos).
+void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo);
+// The target a replayed load fetches: the step at NavPos, or the load's own target when
+// NavPos names no step.
+const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input);
+
+// A value that begins with "//" gets "https:" in front.
+std::string AbsoluteURL(std::string_view url);
+// The image of a result:  <img ... data-thumb="//i.ytimg.com/..." ... src="..." >
+// data-thumb wins over src.
+std::string ThumbnailOf(const TMarkupText& item);
+
+// `<br />` in any letter case becomes one line feed.
+std::string LineBreaksToLineFeeds(std::string_view text);
+
+// The body with every `<li class="yt-badge-item">` ... "</li>" element cut out, giving the
+// same bytes as cutting the first one found from the start of the text, over and over, until
+// none is left, but in one pass. `stopRequested` is asked once per element; false when it
+// asked to stop.
+bool CutBadges(const std::string& body, std::string& out, size_t& examined,
+               const TStopCheck& stopRequested);
+
+// The scrapers with their work counted: `examined` receives the bytes their searches and
+// text routines looked at.
+TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input,
+                                       TFetchSource& source, const TStopCheck& stopRequested,
+                                       size_t& examined);
+TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input,
+                                      TFetchSource& source, const TStopCheck& stopRequested,
+                                      size_t& examined);

@@ -1,0 +1,38 @@
+#include "loading/tabcaption.h"
+
+namespace {
+
+constexpr size_t CaptionBytes = 20;
+
+bool HasHighBit(unsigned char byte) { return (byte & 0x80) != 0; }
+bool StartsCharacter(unsigned char byte) { return (byte & 0xC0) == 0xC0; }
+bool ContinuesCharacter(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+} // namespace
+
+std::string CaptionFromTitle(std::string_view title)
+{
+    if (const size_t suffix = title.find(" - YouTube"); suffix != std::string_view::npos)
+        title = title.substr(0, suffix);
+    if (title.size() <= CaptionBytes)
+        return std::string(title);
+
+    // n counts bytes; byte n (1-based) is title[n - 1].
+    size_t n = CaptionBytes;
+    if (HasHighBit(static_cast<unsigned char>(title[n - 1]))) {
+        while (n < title.size()) {
+            ++n;
+            if (!StartsCharacter(static_cast<unsigned char>(title[n - 1])))
+                break;
+        }
+    }
+    // Take the rest of a character that would otherwise be cut in its middle.
+    while (n < title.size() && ContinuesCharacter(static_cast<unsigned char>(title[n])))
+        ++n;
+    return std::string(title.substr(0, n)) + "...";
+}
+
+std::string CaptionOfLoad(bool failed, std::string_view title)
+{
+    return failed ? std::string(FailedCaption) : CaptionFromTitle(title);
+}

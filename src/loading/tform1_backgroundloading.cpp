@@ -1,0 +1,155 @@
+// Starting loads in tabs, noticing their end, stopping them, and freeing finished workers.
+
+#include "app/tform1.h"
+#include "browser/buttontablist/tbuttontablist.h"
+#include "foundation/textroutines.h"
+#include "lists/tform10.h"
+#include "app/windows.h"
+#include "loading/tabcaption.h"
+
+#include <QLineEdit>
+
+void TForm1::StopAndDetach(TLoadWorker& worker)
+{
+    worker.StopRequested.Request();
+    worker.WaitFinished(StopWaitLimit);
+    worker.TabIndex = -1;   // whatever it still writes goes into its own record only
+}
+
+void TForm1::StopWorkersOfTab(int tab)
+{
+    // Every load still bound to the tab, not only the first of each list.
+    for (auto& worker : SearchThreads)
+        if (worker->IsBoundTo(tab) && worker->IsRunning())
+            StopAndDetach(*worker);
+    for (auto& worker : VideoThreads)
+        if (worker->IsBoundTo(tab) && worker->IsRunning())
+            StopAndDetach(*worker);
+}
+
+void TForm1::StopTabLoads(int tab)
+{
+    CollectFinishedLoads();
+    StopWorkersOfTab(tab);
+}
+
+// A tab has at most one load writing for it: a running earlier load is detached first,
+// without waiting for it, since its result is no longer wanted.
+namespace {
+
+template <typename Workers>
+void DetachRunning(Workers& workers, int tab)
+{
+    for (auto& worker : workers)
+        if (worker->IsBoundTo(tab) && worker->IsRunning()) {
+            worker->StopRequested.Request();
+            worker->TabIndex = -1;
+        }
+}
+
+} // namespace
+
+void TForm1::StartSearch(const std::string& url, int tab)
+{
+    setEnabled(true);
+    if (tabs->Tabs()[tab] != std::string(LoadingCaption))
+        tabs->Tabs().Set(tab, std::string(LoadingCaption));
+    CollectFinishedLoads();
+    DetachRunning(SearchThreads, tab);
+    DetachRunning(VideoThreads, tab);
+
+    TTabPage& page = *Pages[size_t(tab)];
+    page.Failed = false;
+    page.Shown = false;
+    page.Done = false;
+    page.CaptionSet = false;
+    // What the view shows while the load runs is set here, not by the worker.
+    page.SearchURL = url;
+    page.IsWatchPage = false;
+
+    SearchThreads.push_back(std::make_unique<TSearchThread>(tab, url, page));
+    SearchThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay);
+    RefreshRequested = false;   // the refresh belongs to this one load
+}
+
+void TForm1::StartVideo(const std::string& code, int tab)
+{
+    tabs->Tabs().Set(tab, std::string(LoadingCaption));
+    CollectFinishedLoads();
+    DetachRunning(SearchThreads, tab);
+    DetachRunning(VideoThreads, tab);
+
+    TTabPage& page = *Pages[size_t(tab)];
+    page.Failed = false;
+    page.Shown = false;
+    page.Done = false;
+    page.CaptionSet = false;
+    page.VideoCode = code;
+    page.IsWatchPage = true;
+    page.HasList = code.find("&list=") != std::string::npos;
+
+    VideoThreads.push_back(std::make_unique<TVideoThread>(tab, code, page));
+    VideoThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay);
+    RefreshRequested = false;
+}
+
+void TForm1::searchKeyPress()
+{
+    if (!CurrentPage())
+        return;
+    setEnabled(false);
+    StartSearch(SearchPageURL(search->text().toStdString()), CurrentTab());
+    RenderPage();
+}
+
+void TForm1::CollectFinishedLoads()
+{
+    auto takeOver = [this](auto& workers) {
+        for (auto& worker : workers)
+            if (worker->TabIndex >= 0 && size_t(worker->TabIndex) < Pages.size())
+                TakeOverResult(*worker, *Pages[size_t(worker->TabIndex)]);
+    };
+    takeOver(SearchThreads);
+    takeOver(VideoThreads);
+    for (const TVisit& visit : CompletedVisits().TakeAll())
+        RecordVisit(visit);
+}
+
+void TForm1::RecordVisit(const TVisit& visit)
+{
+    if (Windows().Form10)
+        Windows().Form10->AddVisit(visit);
+}
+
+void TForm1::Timer3Timer()
+{
+    CollectFinishedLoads();
+    if (TabCount() == 0)
+        return;
+    for (int i = 0; i < TabCount() && size_t(i) < Pages.size(); ++i) {
+        TTabPage& page = *Pages[size_t(i)];
+        if (!page.Done.load(std::memory_order_acquire) || page.CaptionSet)
+            continue;
+        page.CaptionSet = true;
+        tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Title));
+        if (i == TabCount() - 1 && RevealLastTab) {
+            RevealLastTab = false;
+            tabs->ScrollTo(tabs->GetScrollMax());
+        }
+    }
+    if (TTabPage* current = CurrentPage(); current && current->Done.load(std::memory_order_acquire) && !current->Shown)
+        RenderPage();
+}
+
+void TForm1::Timer4Timer()
+{
+    CollectFinishedLoads();
+    auto collect = [](auto& workers) {
+        for (const auto& worker : workers)
+            if (worker->IsRunning())
+                return;   // one unfinished worker keeps the whole list
+        workers.clear();
+    };
+    collect(SearchThreads);
+    collect(VideoThreads);
+}
