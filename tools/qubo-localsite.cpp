@@ -1,1 +1,153 @@
-int main() { return 2; }
+// Runs the tests' local stand-in of the site on fixed ports, for looking at the program by hand:
+//   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS]
+// FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE]; lines starting with
+// "#" are ignored and paths are relative to FILE's folder. Targets without a route get 404.
+// Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM.
+
+#include "support/localsite.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: qubo-localsite --port N [--https-port M] --routes FILE [--delay MS]\n";
+    return 2;
+}
+
+std::optional<int> Number(const char* text, int max)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end || value < 0 || value > max)
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ContentTypeOf(const std::filesystem::path& path)
+{
+    const std::string extension = path.extension().string();
+    if (extension == ".jpg" || extension == ".jpeg")
+        return "image/jpeg";
+    if (extension == ".png")
+        return "image/png";
+    if (extension == ".webp")
+        return "image/webp";
+    if (extension == ".json")
+        return "application/json";
+    if (extension == ".txt")
+        return "text/plain; charset=utf-8";
+    return "text/html; charset=utf-8";
+}
+
+bool LoadRoutes(TLocalSite& site, const std::filesystem::path& routesFile)
+{
+    std::ifstream in(routesFile);
+    if (!in) {
+        std::cerr << "qubo-localsite: cannot read " << routesFile.string() << "\n";
+        return false;
+    }
+    const std::filesystem::path folder = routesFile.parent_path();
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab1 = line.find('\t');
+        if (tab1 == std::string::npos || tab1 == 0) {
+            std::cerr << "qubo-localsite: " << routesFile.string() << ":" << lineNumber << ": expected TARGET<TAB>FILE\n";
+            return false;
+        }
+        const size_t tab2 = line.find('\t', tab1 + 1);
+        const std::filesystem::path file = folder / line.substr(tab1 + 1, tab2 == std::string::npos ? tab2 : tab2 - tab1 - 1);
+        std::optional<std::string> body = ReadWholeFile(file);
+        if (!body) {
+            std::cerr << "qubo-localsite: " << routesFile.string() << ":" << lineNumber << ": cannot read " << file.string() << "\n";
+            return false;
+        }
+        TSiteAnswer answer;
+        answer.Body = std::move(*body);
+        answer.ContentType = tab2 == std::string::npos ? ContentTypeOf(file) : line.substr(tab2 + 1);
+        site.Serve(line.substr(0, tab1), std::move(answer));
+    }
+    return true;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    std::optional<int> httpPort;
+    int httpsPort = 0;
+    int delay = 0;
+    std::string routes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (option == "--port") {
+            httpPort = Number(value, 65535);
+            if (!httpPort)
+                return Usage();
+        } else if (option == "--https-port") {
+            const std::optional<int> port = Number(value, 65535);
+            if (!port)
+                return Usage();
+            httpsPort = *port;
+        } else if (option == "--delay") {
+            const std::optional<int> ms = Number(value, 3600 * 1000);
+            if (!ms)
+                return Usage();
+            delay = *ms;
+        } else if (option == "--routes") {
+            routes = value;
+        } else {
+            return Usage();
+        }
+    }
+    if (!httpPort || routes.empty())
+        return Usage();
+
+    // Blocked before the site starts its threads, so only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        TLocalSite site(*httpPort, httpsPort);
+        if (!LoadRoutes(site, routes))
+            return 1;
+        site.SetExtraDelay(std::chrono::milliseconds(delay));
+        std::cout << site.HttpOrigin() << "\n" << site.HttpsOrigin() << std::endl;
+        std::cerr << "qubo-localsite: HTTPS certificate " << site.CertificateFile() << "\n";
+        int received = 0;
+        sigwait(&stopSignals, &received);
+    } catch (const std::exception& e) {
+        std::cerr << "qubo-localsite: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

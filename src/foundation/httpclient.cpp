@@ -149,7 +149,8 @@ bool THttpClient::Run(const std::function<bool()>& finished)
         CollectFinished();
         if (finished())
             break;
-        curl_multi_poll(Multi, nullptr, 0, 1000, nullptr);
+        // A long fallback only: the waker ends the wait at once on a stop request.
+        curl_multi_poll(Multi, nullptr, 0, 10000, nullptr);
     }
     if (Stop)
         Stop->SetWaker({});

@@ -1,0 +1,494 @@
+#include "foundation/fetcher.h"
+
+#include "foundation/atomicfile.h"
+#include "foundation/httpclient.h"
+#include "foundation/settings.h"
+#include "foundation/textroutines.h"
+#include "support/localsite.h"
+#include "support/waitfor.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string FileContent(const std::string& path)
+{
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TSiteAnswer Answer(int status, const std::string& body, std::chrono::milliseconds delay = {},
+                   bool neverAnswer = false)
+{
+    TSiteAnswer answer;
+    answer.Status = status;
+    answer.Body = body;
+    answer.Delay = delay;
+    answer.NeverAnswer = neverAnswer;
+    return answer;
+}
+
+// Names in the cache directory, without the cache check's ".test".
+std::set<std::string> CacheEntries(const std::string& dir)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.path().filename() != ".test")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+class FetcherOnLocalSite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Cache = Dir.path().toStdString() + "/cache/";
+        fs::create_directory(Cache);
+        UseCacheDir(Cache);
+        UseExternalDownloader = false;
+        TrustCertificateFileForTests(Site.CertificateFile());
+    }
+    void TearDown() override
+    {
+        PublishSettings(TSettings{});
+        UseExternalDownloader = false;
+        TrustCertificateFileForTests({});
+    }
+
+    static void UseCacheDir(const std::string& dir)
+    {
+        TSettings settings;
+        settings.TMP = dir;
+        PublishSettings(settings);
+    }
+    std::string Url(const std::string& target) const { return Site.HttpOrigin() + target; }
+    std::string PageFile(const std::string& url) const { return Cache + CacheFileName(url); }
+
+    TLocalSite Site;
+    QTemporaryDir Dir;
+    std::string Cache;
+};
+
+} // namespace
+
+TEST(CacheFileName, IsTheLowerCaseHexMd5OfTheUrlAsPassed)
+{
+    EXPECT_EQ(CacheFileName(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(CacheFileName("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_NE(CacheFileName("https://x/results?q=a"), CacheFileName("https://x/results?q=a/"));
+    EXPECT_EQ(CacheFileName(std::string("a\0b", 3)).size(), 32u);
+    EXPECT_NE(CacheFileName(std::string("a\0b", 3)), CacheFileName("a"));
+}
+
+TEST(ThumbnailFileName, StaysInsideTheCacheAndNeverSharesAName)
+{
+    const struct {
+        std::string code, name;
+    } rows[] = {
+        {"dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        {"abc&amp;list=PL123&amp;index=2", "abc&list=PL123&index=2"},
+        {"abc&list=PL123", "abc&list=PL123"},
+        {"a/b", "a%2Fb"},
+        {"&#47;etc&#47;passwd", "%2Fetc%2Fpasswd"},
+        {"../../escape", "..%2F..%2Fescape"},
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"&#46;&#46;", "%2E%2E"},
+        {"...", "..."},
+        {"%2E", "%252E"},
+        {"%2E%2E", "%252E%252E"},
+        {"a%2Fb", "a%252Fb"},
+        {std::string("nul\0byte", 8), "nul%00byte"},
+        {"nul&#0;byte", "nul%00byte"},
+        {"nul%00byte", "nul%2500byte"},
+    };
+    std::set<std::string> decodedCodes, names;
+    for (const auto& row : rows) {
+        const std::string name = ThumbnailFileName(row.code);
+        EXPECT_EQ(name, row.name) << row.code;
+        EXPECT_EQ(name.find('/'), std::string::npos) << row.code;
+        EXPECT_EQ(name.find('\0'), std::string::npos) << row.code;
+        EXPECT_NE(name, ".");
+        EXPECT_NE(name, "..");
+        // Different codes (after decoding) give different names.
+        if (decodedCodes.insert(DecodeEntities(row.code)).second) {
+            EXPECT_TRUE(names.insert(name).second) << row.code;
+        }
+    }
+}
+
+TEST(IsFetchableURL, OnlyHttpAndHttps)
+{
+    const struct {
+        std::string url;
+        bool fetchable;
+    } rows[] = {
+        {"https://i.ytimg.com/vi/x/default.jpg", true}, {"http://127.0.0.1:8080/x", true},
+        {"HTTPS://host/x", true},                       {"file:///etc/passwd", false},
+        {"gopher://host/x", false},                     {"-O/some/file", false},
+        {"ftp://host/x", false},                        {"//host/x", false},
+        {"https:/host", false},                         {"", false},
+        {" https://host/x", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(IsFetchableURL(row.url), row.fetchable) << row.url;
+}
+
+TEST_F(FetcherOnLocalSite, SecondFetchComesFromTheCacheFileAndRefreshOverwritesIt)
+{
+    const std::string url = Url("/results?q=cats");
+    Site.Serve("/results?q=cats", 200, "<html>cats</html>");
+    {
+        TFetcher fetcher;
+        const TFetched first = fetcher.FetchPage(url, false);
+        EXPECT_EQ(first.Status, 200);
+        EXPECT_EQ(first.Body, "<html>cats</html>");
+    }
+    EXPECT_EQ(FileContent(PageFile(url)), "<html>cats</html>");
+
+    Site.Serve("/results?q=cats", 200, "<html>more cats</html>");
+    TFetcher later;   // as after a restart: only the file remembers
+    const TFetched cached = later.FetchPage(url, false);
+    EXPECT_EQ(cached.Status, 200);
+    EXPECT_EQ(cached.Body, "<html>cats</html>");
+    EXPECT_EQ(Site.RequestCount("/results?q=cats"), 1);
+
+    const TFetched refreshed = later.FetchPage(url, true);
+    EXPECT_EQ(refreshed.Status, 200);
+    EXPECT_EQ(refreshed.Body, "<html>more cats</html>");
+    EXPECT_EQ(Site.RequestCount("/results?q=cats"), 2);
+    EXPECT_EQ(FileContent(PageFile(url)), "<html>more cats</html>");
+    EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(url)});   // no temporaries left
+}
+
+TEST_F(FetcherOnLocalSite, SendsOnlyTheClientsDefaultHeaders)
+{
+    Site.Serve("/watch?v=abc", 200, "page");
+    TFetcher fetcher;
+    ASSERT_EQ(fetcher.FetchPage(Url("/watch?v=abc"), false).Status, 200);
+    const auto requests = Site.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Method, "GET");
+    EXPECT_EQ(requests[0].Target, "/watch?v=abc");
+    std::set<std::string> names;
+    for (const auto& [name, value] : requests[0].Headers)
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"accept", "host"}));
+}
+
+TEST_F(FetcherOnLocalSite, EmptyUrlIsNotFoundWithoutARequest)
+{
+    TFetcher fetcher;
+    const TFetched fetched = fetcher.FetchPage("", false);
+    EXPECT_EQ(fetched.Status, 404);
+    EXPECT_TRUE(fetched.Body.empty());
+    EXPECT_TRUE(Site.Requests().empty());
+    EXPECT_FALSE(fs::exists(Cache + ".test"));   // not even the cache check ran
+    EXPECT_TRUE(CacheEntries(Cache).empty());
+}
+
+TEST_F(FetcherOnLocalSite, ErrorStatusesPassThroughAndCacheNothing)
+{
+    for (const int status : {404, 500, 301, 204}) {
+        SCOPED_TRACE(status);
+        const std::string target = "/status" + std::to_string(status);
+        TSiteAnswer answer = Answer(status, "error page");
+        answer.Headers.emplace_back("Location", Url("/elsewhere"));
+        Site.Serve(target, answer);
+        TFetcher fetcher;
+        const TFetched fresh = fetcher.FetchPage(Url(target), false);
+        EXPECT_EQ(fresh.Status, status);
+        EXPECT_TRUE(fresh.Body.empty());
+        EXPECT_FALSE(fs::exists(PageFile(Url(target))));
+
+        // A failed refresh delivers nothing and keeps the good copy.
+        WriteFile(PageFile(Url(target)), "good copy");
+        const TFetched refreshed = fetcher.FetchPage(Url(target), true);
+        EXPECT_EQ(refreshed.Status, status);
+        EXPECT_TRUE(refreshed.Body.empty());
+        EXPECT_EQ(FileContent(PageFile(Url(target))), "good copy");
+    }
+    EXPECT_EQ(Site.RequestCount("/elsewhere"), 0);   // redirects are not followed
+}
+
+TEST_F(FetcherOnLocalSite, TransferFailuresAreNeither200NorMinus5AndKeepTheOldCopy)
+{
+    const struct {
+        const char* what;
+        std::string url;
+    } rows[] = {
+        {"connection refused", "http://127.0.0.1:1/x"},
+        {"certificate not for this host", "https://localhost:" + std::to_string(Site.HttpsPort()) + "/x"},
+        {"plain HTTP to the TLS port", "http://127.0.0.1:" + std::to_string(Site.HttpsPort()) + "/x"},
+        {"scheme not spoken", "ftp://127.0.0.1:" + std::to_string(Site.HttpPort()) + "/x"},
+    };
+    Site.ServeDefault(Answer(200, "served"));
+    TFetcher fetcher;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(PageFile(row.url), "good copy");
+        const TFetched fetched = fetcher.FetchPage(row.url, true);
+        EXPECT_NE(fetched.Status, 200);
+        EXPECT_NE(fetched.Status, -5);
+        EXPECT_LE(fetched.Status, TransferFailureBase);
+        EXPECT_TRUE(fetched.Body.empty());
+        EXPECT_EQ(FileContent(PageFile(row.url)), "good copy");
+    }
+}
+
+TEST_F(FetcherOnLocalSite, HttpsChecksTheCertificate)
+{
+    Site.Serve("/secure", 200, "over TLS");
+    const std::string url = Site.HttpsOrigin() + "/secure";
+    {
+        TrustCertificateFileForTests({});   // the system's store does not know the test CA
+        TFetcher fetcher;
+        const TFetched refused = fetcher.FetchPage(url, false);
+        EXPECT_NE(refused.Status, 200);
+        EXPECT_LE(refused.Status, TransferFailureBase);
+        EXPECT_FALSE(fs::exists(PageFile(url)));
+    }
+    TrustCertificateFileForTests(Site.CertificateFile());
+    TFetcher fetcher;
+    const TFetched fetched = fetcher.FetchPage(url, false);
+    EXPECT_EQ(fetched.Status, 200);
+    EXPECT_EQ(fetched.Body, "over TLS");
+    EXPECT_EQ(FileContent(PageFile(url)), "over TLS");
+    const auto requests = Site.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests.back().Tls);
+}
+
+TEST_F(FetcherOnLocalSite, UnwritableCacheStillDeliversButStoresNothing)
+{
+    // A directory below a regular file cannot be made, not even by root.
+    WriteFile(Dir.path().toStdString() + "/plain", "x");
+    const std::string unwritable = Dir.path().toStdString() + "/plain/cache/";
+    UseCacheDir(unwritable);
+    Site.Serve("/p", 200, "body");
+    TFetcher fetcher;
+    EXPECT_EQ(fetcher.FetchPage(Url("/p"), false).Body, "body");
+    EXPECT_EQ(fetcher.FetchPage(Url("/p"), false).Body, "body");
+    EXPECT_EQ(Site.RequestCount("/p"), 2);
+
+    std::string picture;
+    Site.Serve("/t.jpg", 200, "jpeg");
+    fetcher.FetchThumbnail("vid", Url("/t.jpg"), &picture, false);
+    EXPECT_EQ(picture, "jpeg");
+    EXPECT_TRUE(ReadCachedThumbnail(unwritable, "vid").empty());
+}
+
+TEST_F(FetcherOnLocalSite, PlantedLinkIsReplacedNotFollowed)
+{
+    const std::string outside = Dir.path().toStdString() + "/outside";
+    WriteFile(outside, "not yours");
+    fs::create_symlink(outside, PageFile(Url("/p")));
+    fs::create_symlink(outside, Cache + "vid");
+    Site.Serve("/p", 200, "page");
+    Site.Serve("/t.jpg", 200, "jpeg");
+
+    TFetcher fetcher;
+    EXPECT_EQ(fetcher.FetchPage(Url("/p"), true).Body, "page");
+    std::string picture;
+    fetcher.FetchThumbnail("vid", Url("/t.jpg"), &picture, true);
+    EXPECT_EQ(picture, "jpeg");
+
+    EXPECT_EQ(FileContent(outside), "not yours");
+    EXPECT_FALSE(fs::is_symlink(PageFile(Url("/p"))));
+    EXPECT_FALSE(fs::is_symlink(Cache + "vid"));
+    EXPECT_EQ(FileContent(PageFile(Url("/p"))), "page");
+    EXPECT_EQ(FileContent(Cache + "vid"), "jpeg");
+}
+
+TEST_F(FetcherOnLocalSite, TwentyFetchesShareOneConnection)
+{
+    TFetcher fetcher;
+    for (int i = 0; i < 20; ++i) {
+        const std::string target = "/results?q=" + std::to_string(i);
+        Site.Serve(target, 200, "page " + std::to_string(i));
+        ASSERT_EQ(fetcher.FetchPage(Url(target), false).Body, "page " + std::to_string(i));
+    }
+    EXPECT_EQ(Site.Requests().size(), 20u);
+    EXPECT_EQ(Site.ConnectionCount(), 1);
+}
+
+TEST_F(FetcherOnLocalSite, StopAbortsAHungTransferAtOnce)
+{
+    Site.Serve("/hang", Answer(200, "never", 0ms, true));
+    TStopFlag stop;
+    TFetcher fetcher(&stop);
+    auto fetching = std::async(std::launch::async, [&] { return fetcher.FetchPage(Url("/hang"), false); });
+    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1; }));
+
+    const auto requested = std::chrono::steady_clock::now();
+    stop.Request();
+    ASSERT_EQ(fetching.wait_for(10s), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
+    const TFetched fetched = fetching.get();
+    EXPECT_EQ(fetched.Status, TransferStoppedStatus);
+    EXPECT_TRUE(fetched.Body.empty());
+    EXPECT_FALSE(fs::exists(PageFile(Url("/hang"))));
+
+    // Once stopped, the fetcher sends nothing more.
+    Site.Serve("/after", 200, "late");
+    EXPECT_NE(fetcher.FetchPage(Url("/after"), false).Status, 200);
+    EXPECT_EQ(Site.RequestCount("/after"), 0);
+}
+
+TEST_F(FetcherOnLocalSite, ThumbnailGoesThroughTheCacheUnderItsDecodedCode)
+{
+    Site.Serve("/vi/abc/mq.jpg?a=1&b=2", 200, "jpeg bytes");
+    const std::string code = "abc&amp;list=PL1";
+    const std::string url = Url("/vi/abc/mq.jpg?a=1&amp;b=2");
+    TFetcher fetcher;
+    std::string picture = "stale";
+    fetcher.FetchThumbnail(code, url, &picture, false);
+    EXPECT_EQ(picture, "jpeg bytes");
+    EXPECT_EQ(FileContent(Cache + "abc&list=PL1"), "jpeg bytes");
+    EXPECT_EQ(Site.RequestCount("/vi/abc/mq.jpg?a=1&b=2"), 1);
+
+    Site.Serve("/vi/abc/mq.jpg?a=1&b=2", 200, "new jpeg");
+    fetcher.FetchThumbnail(code, url, &picture, false);
+    EXPECT_EQ(picture, "jpeg bytes");
+    EXPECT_EQ(ReadCachedThumbnail(Cache, code), "jpeg bytes");
+    EXPECT_EQ(Site.RequestCount("/vi/abc/mq.jpg?a=1&b=2"), 1);
+
+    fetcher.FetchThumbnail(code, url, nullptr, true);
+    EXPECT_EQ(Site.RequestCount("/vi/abc/mq.jpg?a=1&b=2"), 2);
+    EXPECT_EQ(ReadCachedThumbnail(Cache, code), "new jpeg");
+
+    fetcher.FetchThumbnail("", url, &picture, true);
+    EXPECT_TRUE(picture.empty());
+    fetcher.FetchThumbnail(code, "", &picture, true);
+    EXPECT_TRUE(picture.empty());
+    EXPECT_EQ(Site.Requests().size(), 2u);
+    EXPECT_TRUE(ReadCachedThumbnail(Cache, "").empty());
+    EXPECT_TRUE(ReadCachedThumbnail(Cache, "other").empty());
+}
+
+TEST_F(FetcherOnLocalSite, ThumbnailStoresWhateverResponseCameButNothingWithoutOne)
+{
+    Site.Serve("/gone.jpg", 404, "not found page");
+    TFetcher fetcher;
+    std::string picture;
+    fetcher.FetchThumbnail("gone", Url("/gone.jpg"), &picture, false);
+    EXPECT_EQ(picture, "not found page");
+    EXPECT_EQ(FileContent(Cache + "gone"), "not found page");
+
+    WriteFile(Cache + "kept", "older picture");
+    fetcher.FetchThumbnail("kept", "http://127.0.0.1:1/refused.jpg", &picture, true);
+    EXPECT_TRUE(picture.empty());
+    EXPECT_EQ(FileContent(Cache + "kept"), "older picture");
+}
+
+TEST_F(FetcherOnLocalSite, ThumbnailUrlsOtherThanHttpFetchNothing)
+{
+    const std::string rows[] = {
+        "file:///etc/hostname", "gopher://127.0.0.1:" + std::to_string(Site.HttpPort()) + "/x",
+        "-O/some/file", "&#45;O" + Dir.path().toStdString() + "/written", "ftp://127.0.0.1/x",
+        "file&#58;///etc/hostname",
+    };
+    TFetcher fetcher;
+    for (const std::string& url : rows) {
+        SCOPED_TRACE(url);
+        std::string picture = "stale";
+        fetcher.FetchThumbnail("code", url, &picture, false);
+        EXPECT_TRUE(picture.empty());
+        fetcher.QueueThumbnail("queued", url, false);
+        EXPECT_TRUE(fetcher.FinishThumbnails());
+    }
+    EXPECT_TRUE(Site.Requests().empty());
+    EXPECT_TRUE(CacheEntries(Cache).empty());
+    EXPECT_FALSE(fs::exists(Dir.path().toStdString() + "/written"));
+}
+
+TEST_F(FetcherOnLocalSite, HostileCodesStayInsideTheCache)
+{
+    const std::string codes[] = {
+        "a/b", "..", ".", "../../escape", "&#47;escape", std::string("nul\0byte", 8), "%2E", "a%2Fb", "&#46;",
+    };
+    Site.Serve("/t.jpg", 200, "jpeg");
+    TFetcher fetcher;
+    std::set<std::string> expected;
+    for (const std::string& code : codes) {
+        std::string picture;
+        fetcher.FetchThumbnail(code, Url("/t.jpg"), &picture, false);
+        EXPECT_EQ(picture, "jpeg") << code;
+        EXPECT_EQ(ReadCachedThumbnail(Cache, code), "jpeg") << code;
+        expected.insert(ThumbnailFileName(code));
+    }
+    // "&#46;" decodes to "." and so shares its file: one request fewer.
+    EXPECT_EQ(Site.RequestCount("/t.jpg"), int(std::size(codes)) - 1);
+    EXPECT_EQ(CacheEntries(Cache), expected);
+    EXPECT_EQ(CacheEntries(Dir.path().toStdString()), std::set<std::string>{"cache"});
+    EXPECT_FALSE(fs::exists("/escape"));
+}
+
+TEST_F(FetcherOnLocalSite, QueuedThumbnailsOverlapAndAreAllCachedOnFinish)
+{
+    constexpr int Count = 12;
+    TFetcher fetcher;
+    for (int i = 0; i < Count; ++i) {
+        const std::string target = "/vi/" + std::to_string(i) + ".jpg";
+        Site.Serve(target, Answer(200, "jpeg " + std::to_string(i), 300ms));
+        fetcher.QueueThumbnail("code" + std::to_string(i), Url(target), false);
+    }
+    fetcher.QueueThumbnail("code0", Url("/vi/0.jpg"), false);   // same file: queued once
+    EXPECT_TRUE(fetcher.FinishThumbnails());
+
+    for (int i = 0; i < Count; ++i)
+        EXPECT_EQ(ReadCachedThumbnail(Cache, "code" + std::to_string(i)), "jpeg " + std::to_string(i));
+    EXPECT_EQ(Site.Requests().size(), size_t(Count));
+    EXPECT_GT(Site.MaxConcurrentRequests(), 1);
+    EXPECT_LE(Site.MaxConcurrentRequests(), TFetcher::MaxParallelThumbnails);
+    EXPECT_LE(Site.ConnectionCount(), TFetcher::MaxParallelThumbnails);
+
+    // Cached ones are not fetched again unless refreshed.
+    Site.ClearLog();
+    fetcher.QueueThumbnail("code1", Url("/vi/1.jpg"), false);
+    fetcher.QueueThumbnail("code2", Url("/vi/2.jpg"), true);
+    EXPECT_TRUE(fetcher.FinishThumbnails());
+    const auto requests = Site.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Target, "/vi/2.jpg");
+    EXPECT_LE(Site.ConnectionCount(), TFetcher::MaxParallelThumbnails);   // kept alive
+}
+
+TEST_F(FetcherOnLocalSite, StopEndsFinishThumbnailsAtOnce)
+{
+    TStopFlag stop;
+    TFetcher fetcher(&stop);
+    for (int i = 0; i < 3; ++i) {
+        const std::string target = "/hang" + std::to_string(i);
+        Site.Serve(target, Answer(200, "never", 0ms, true));
+        fetcher.QueueThumbnail("code" + std::to_string(i), Url(target), false);
+    }
+    auto finishing = std::async(std::launch::async, [&] { return fetcher.FinishThumbnails(); });
+    ASSERT_TRUE(WaitFor([&] { return Site.Requests().size() == 3; }));
+
+    const auto requested = std::chrono::steady_clock::now();
+    stop.Request();
+    ASSERT_EQ(finishing.wait_for(10s), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
+    EXPECT_FALSE(finishing.get());
+    EXPECT_TRUE(CacheEntries(Cache).empty());
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A stand-in for the fetcher in scraper tests: answers page requests with a set reply and
+// records every page request, every queued thumbnail and every wait for the thumbnails.
+
+#include "foundation/fetcher.h"
+#include "foundation/records.h"
+#include "loading/loadinput.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TScrapeTestSource final : public TFetchSource {
+public:
+    struct TPageRequest {
+        std::string URL;
+        bool Refresh = false;
+    };
+    struct TThumbnailRequest {
+        std::string Code;
+        std::string URL;
+        bool Refresh = false;
+    };
+
+    explicit TScrapeTestSource(std::string body, int status = 200) : Reply{status, std::move(body)} {}
+
+    TFetched FetchPage(const std::string& url, bool refresh) override
+    {
+        PageRequests.push_back({url, refresh});
+        return Reply;
+    }
+    void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override
+    {
+        Thumbnails.push_back({code, url, refresh});
+        if (OnThumbnail)
+            OnThumbnail();
+    }
+    bool FinishThumbnails() override
+    {
+        ++FinishCalls;
+        return FinishResult;
+    }
+
+    TFetched Reply;
+    bool FinishResult = true;
+    std::function<void()> OnThumbnail;
+
+    std::vector<TPageRequest> PageRequests;
+    std::vector<TThumbnailRequest> Thumbnails;
+    int FinishCalls = 0;
+};
+
+// A stop check that answers true from its `stopAt`-th call on (1-based; 0: never) and counts
+// its calls.
+struct TCountingStop {
+    int StopAt = 0;
+    int Calls = 0;
+    bool Requested = false;   // set from outside (e.g. while a thumbnail is queued)
+
+    TStopCheck Check()
+    {
+        return [this] {
+            ++Calls;
+            return Requested || (StopAt > 0 && Calls >= StopAt);
+        };
+    }
+};
+
+// One line per item, every field named, so a mismatch shows which field differs.
+inline std::string Describe(const TResultItem& item)
+{
+    return "Code=" + item.Code + " | Title=" + item.Title + " | Channel=" + item.Channel + " | Age=" + item.Age
+        + " | Views=" + item.Views + " | Snippet=" + item.Snippet + " | ThumbURL=" + item.ThumbURL
+        + " | Duration=" + item.Duration + " | VideoCount=" + item.VideoCount
+        + " | IsList=" + (item.IsList ? "1" : "0");
+}
+
+inline std::vector<std::string> Codes(const std::vector<TResultItem>& items)
+{
+    std::vector<std::string> codes;
+    for (const TResultItem& item : items)
+        codes.push_back(item.Code);
+    return codes;
+}
+
+inline std::string ReadFixture(const std::string& name)
+{
+    std::ifstream file(std::string(QUBO_FIXTURES_DIR) + "/pages/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A record as a fresh tab holds it: no steps yet.
+inline void MakeFreshTab(TTabPage& page)
+{
+    page.NavPos = -1;
+    page.NavSteps.clear();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The real program's windows, headless, against the local stand-in site: a fresh home
+// directory and cache for each test, the site's origin as the program's site.
+
+#include "app/tform1.h"
+#include "app/windows.h"
+#include "browser/buttontablist/tbuttontablist.h"
+#include "support/localsite.h"
+#include "support/sitepages.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The site answers the search for `words` with these results and their thumbnails.
+    std::string ServeSearch(const std::string& words, const std::vector<TFakeResult>& results,
+                            const std::vector<TFakePagerLink>& pager = {}, const std::string& title = {});
+    void ServeWatch(const std::string& code, const std::string& videoTitle, const std::vector<TFakeResult>& related = {},
+                    const std::string& listTitle = {}, const std::vector<TFakeListMember>& members = {});
+    void ServeThumbnails(const std::vector<TFakeResult>& results);
+
+    std::string Caption(int tab) const;
+    bool WaitForCaption(int tab, const std::string& caption);
+    // Waits until every tab has its load noticed (no "Loading..." caption is left).
+    bool WaitUntilIdle();
+    // Types into the search box and presses Return.
+    void Search(const std::string& words);
+    void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    TTabPage& Page(int tab) const { return *Form->Pages.at(size_t(tab)); }
+    std::string CacheDir() const { return Home + "/cache/"; }
+
+    TLocalSite Site;
+    std::string Home;
+    TForm1* Form = nullptr;
+    int CloseAllQuestions = 0;
+    bool CloseAllAnswer = true;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Small pages in the site's server-rendered layout, for tests and the hand-run local site.
+
+#include <string>
+#include <vector>
+
+struct TFakeResult {
+    std::string Code;
+    std::string Title;
+    std::string Channel = "Some Channel";
+    std::string ThumbURL;
+    std::string Duration = "4:13";
+    std::string Age = "2 years ago";
+    std::string Views = "1,234 views";
+    std::string Snippet = "A snippet of the description.";
+    bool IsList = false;
+    std::string VideoCount;
+};
+
+struct TFakePagerLink {
+    std::string Query;    // as written in the href, e.g. "q=cats&amp;page=2"
+    std::string Label;    // "2", or "Next »"
+};
+
+std::string SearchResultsPage(const std::string& title, const std::vector<TFakeResult>& results,
+                              const std::vector<TFakePagerLink>& pager = {});
+
+struct TFakeListMember {
+    std::string Code;
+    std::string Title;
+    std::string Uploader;
+};
+
+std::string WatchPage(const std::string& title, const std::string& videoTitle, const std::string& description,
+                      const std::vector<TFakeResult>& related, const std::string& listTitle = {},
+                      const std::vector<TFakeListMember>& members = {});
+
+// A small PNG picture (a coloured rectangle with a number), as a thumbnail stand-in.
+std::string ThumbnailPicture(int number, int width = 246, int height = 138);
+
+// `count` results whose codes are prefix + index and whose thumbnails are served by `origin`
+// at "/thumb/<code>.png".
+std::vector<TFakeResult> NumberedResults(const std::string& prefix, int count, const std::string& origin);
