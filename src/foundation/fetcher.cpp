@@ -142,7 +142,6 @@ struct TFetcher::TImpl {
     std::deque<TThumbnailJob> Waiting;    // HTTP thumbnails beyond the parallel limit
     std::set<std::string> BatchFiles;     // cache files queued since the last FinishThumbnails
     int Running = 0;
-    bool StoppedInBatch = false;
     THttpClient Http;                     // last: its destructor runs before the rest goes
 };
 
@@ -234,8 +233,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
         return;
     if (UseExternalDownloader.load()) {
         // The page downloader runs one thumbnail after another, here on the caller's thread.
-        if (!RunPageDownloader(settings, decodedUrl, file, Impl->Stop))
-            Impl->StoppedInBatch = true;
+        RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
         return;
     }
     Impl->Waiting.push_back({settings.TMP, std::move(file), std::move(decodedUrl)});
@@ -244,12 +242,10 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
 
 bool TFetcher::FinishThumbnails()
 {
-    bool completed = Impl->Http.RunUntilIdle() && !Impl->StoppedInBatch;
-    if (!Impl->Waiting.empty())
-        completed = false;   // a stop came between two transfers
+    // A stop may also have come between two transfers, or before a thumbnail was queued.
+    const bool completed = Impl->Http.RunUntilIdle() && !Impl->Stopped();
     Impl->Waiting.clear();
     Impl->Running = 0;
     Impl->BatchFiles.clear();
-    Impl->StoppedInBatch = false;
     return completed;
 }

@@ -98,6 +98,7 @@ void TForm1::searchKeyPress()
     if (!CurrentPage())
         return;
     setEnabled(false);
+    CurrentPage()->ScrollPos = 0;   // new results start at the top, as a result or pager link does
     StartSearch(SearchPageURL(search->text().toStdString()), CurrentTab());
     RenderPage();
 }

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +50,35 @@ TSiteAnswer Answer(int status, const std::string& body, std::chrono::millisecond
     return answer;
 }
 
+// A local port that refuses connections: bound, so nobody else takes it, but not listening.
+class TRefusingPort {
+public:
+    TRefusingPort()
+    {
+        Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (Fd >= 0 && ::bind(Fd, reinterpret_cast<sockaddr*>(&address), length) == 0
+            && ::getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            Port = ntohs(address.sin_port);
+    }
+    ~TRefusingPort()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TRefusingPort(const TRefusingPort&) = delete;
+    TRefusingPort& operator=(const TRefusingPort&) = delete;
+
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(Port); }
+
+private:
+    int Fd = -1;
+    int Port = 0;
+};
+
 // Names in the cache directory, without the cache check's ".test".
 std::set<std::string> CacheEntries(const std::string& dir)
 {
@@ -79,6 +113,15 @@ protected:
         TSettings settings;
         settings.TMP = dir;
         PublishSettings(settings);
+    }
+    // Lets the last request hang for a while, so that libcurl's own early timers (connection
+    // set-up) have all run out and only the stop request can end the wait.
+    void WaitUntilIdleFor(std::chrono::milliseconds idle)
+    {
+        const auto requests = Site.Requests();
+        ASSERT_FALSE(requests.empty());
+        const auto since = requests.back().Received;
+        WaitFor([&] { return std::chrono::steady_clock::now() - since > idle; }, idle + 1s);
     }
     std::string Url(const std::string& target) const { return Site.HttpOrigin() + target; }
     std::string PageFile(const std::string& url) const { return Cache + CacheFileName(url); }
@@ -232,11 +275,12 @@ TEST_F(FetcherOnLocalSite, ErrorStatusesPassThroughAndCacheNothing)
 
 TEST_F(FetcherOnLocalSite, TransferFailuresAreNeither200NorMinus5AndKeepTheOldCopy)
 {
+    const TRefusingPort Refusing;
     const struct {
         const char* what;
         std::string url;
     } rows[] = {
-        {"connection refused", "http://127.0.0.1:1/x"},
+        {"connection refused", Refusing.Origin() + "/x"},
         {"certificate not for this host", "https://localhost:" + std::to_string(Site.HttpsPort()) + "/x"},
         {"plain HTTP to the TLS port", "http://127.0.0.1:" + std::to_string(Site.HttpsPort()) + "/x"},
         {"scheme not spoken", "ftp://127.0.0.1:" + std::to_string(Site.HttpPort()) + "/x"},
@@ -338,6 +382,7 @@ TEST_F(FetcherOnLocalSite, StopAbortsAHungTransferAtOnce)
     TFetcher fetcher(&stop);
     auto fetching = std::async(std::launch::async, [&] { return fetcher.FetchPage(Url("/hang"), false); });
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1; }));
+    WaitUntilIdleFor(1s);
 
     const auto requested = std::chrono::steady_clock::now();
     stop.Request();
@@ -395,7 +440,8 @@ TEST_F(FetcherOnLocalSite, ThumbnailStoresWhateverResponseCameButNothingWithoutO
     EXPECT_EQ(FileContent(Cache + "gone"), "not found page");
 
     WriteFile(Cache + "kept", "older picture");
-    fetcher.FetchThumbnail("kept", "http://127.0.0.1:1/refused.jpg", &picture, true);
+    const TRefusingPort refusing;
+    fetcher.FetchThumbnail("kept", refusing.Origin() + "/refused.jpg", &picture, true);
     EXPECT_TRUE(picture.empty());
     EXPECT_EQ(FileContent(Cache + "kept"), "older picture");
 }
@@ -484,6 +530,7 @@ TEST_F(FetcherOnLocalSite, StopEndsFinishThumbnailsAtOnce)
     }
     auto finishing = std::async(std::launch::async, [&] { return fetcher.FinishThumbnails(); });
     ASSERT_TRUE(WaitFor([&] { return Site.Requests().size() == 3; }));
+    WaitUntilIdleFor(1s);
 
     const auto requested = std::chrono::steady_clock::now();
     stop.Request();

@@ -192,14 +192,12 @@ void TButtonTabList::Rebuild()
 void TButtonTabList::UpdateLayout()
 {
     const int count = ButtonCount();
+    const QFontMetrics metrics(count > 0 ? Toggles[0]->font() : Host->font());
     int closeTop = FTop;
-    int toggleHeight = ToggleHeight;
-    QFontMetrics metrics(Host->font());
     if (count == 0) {
         FScrollBar->hide();
     } else {
-        metrics = QFontMetrics(Toggles[0]->font());
-        toggleHeight = Toggles[0]->height();
+        const int toggleHeight = Toggles[0]->height();
         FScrollBar->setGeometry(FLeft, FTop + toggleHeight, FWidth, FScrollBar->height());
         FScrollBar->show();
         closeTop = FTop + (toggleHeight - CloseButtons[0]->height()) / 2;
