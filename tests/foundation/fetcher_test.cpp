@@ -18,7 +18,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +51,38 @@ TSiteAnswer Answer(int status, const std::string& body, std::chrono::millisecond
     answer.NeverAnswer = neverAnswer;
     return answer;
 }
+
+// Runs `work` on a thread of its own, as a worker would. Joined rather than waited on through a
+// future, so that the thread sanitizer sees the hand-over.
+template <typename T>
+class TInBackground {
+public:
+    explicit TInBackground(std::function<T()> work)
+        : Thread([this, work = std::move(work)] {
+              Result = work();
+              Done.store(true);
+          })
+    {
+    }
+    ~TInBackground()
+    {
+        if (Thread.joinable())
+            Thread.join();
+    }
+    bool Finishes(std::chrono::milliseconds deadline)
+    {
+        if (!WaitFor([this] { return Done.load(); }, deadline))
+            return false;
+        Thread.join();
+        return true;
+    }
+    const T& Get() const { return Result; }   // after Finishes
+
+private:
+    T Result{};
+    std::atomic<bool> Done{false};
+    std::thread Thread;
+};
 
 // A local port that refuses connections: bound, so nobody else takes it, but not listening.
 class TRefusingPort {
@@ -380,15 +414,15 @@ TEST_F(FetcherOnLocalSite, StopAbortsAHungTransferAtOnce)
     Site.Serve("/hang", Answer(200, "never", 0ms, true));
     TStopFlag stop;
     TFetcher fetcher(&stop);
-    auto fetching = std::async(std::launch::async, [&] { return fetcher.FetchPage(Url("/hang"), false); });
+    TInBackground<TFetched> fetching([&] { return fetcher.FetchPage(Url("/hang"), false); });
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1; }));
     WaitUntilIdleFor(1s);
 
     const auto requested = std::chrono::steady_clock::now();
     stop.Request();
-    ASSERT_EQ(fetching.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(fetching.Finishes(10s));
     EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
-    const TFetched fetched = fetching.get();
+    const TFetched fetched = fetching.Get();
     EXPECT_EQ(fetched.Status, TransferStoppedStatus);
     EXPECT_TRUE(fetched.Body.empty());
     EXPECT_FALSE(fs::exists(PageFile(Url("/hang"))));
@@ -528,14 +562,14 @@ TEST_F(FetcherOnLocalSite, StopEndsFinishThumbnailsAtOnce)
         Site.Serve(target, Answer(200, "never", 0ms, true));
         fetcher.QueueThumbnail("code" + std::to_string(i), Url(target), false);
     }
-    auto finishing = std::async(std::launch::async, [&] { return fetcher.FinishThumbnails(); });
+    TInBackground<bool> finishing([&] { return fetcher.FinishThumbnails(); });
     ASSERT_TRUE(WaitFor([&] { return Site.Requests().size() == 3; }));
     WaitUntilIdleFor(1s);
 
     const auto requested = std::chrono::steady_clock::now();
     stop.Request();
-    ASSERT_EQ(finishing.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(finishing.Finishes(10s));
     EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
-    EXPECT_FALSE(finishing.get());
+    EXPECT_FALSE(finishing.Get());
     EXPECT_TRUE(CacheEntries(Cache).empty());
 }

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +33,38 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Runs `work` on a thread of its own, as a worker would. Joined rather than waited on through a
+// future, so that the thread sanitizer sees the hand-over.
+template <typename T>
+class TInBackground {
+public:
+    explicit TInBackground(std::function<T()> work)
+        : Thread([this, work = std::move(work)] {
+              Result = work();
+              Done.store(true);
+          })
+    {
+    }
+    ~TInBackground()
+    {
+        if (Thread.joinable())
+            Thread.join();
+    }
+    bool Finishes(std::chrono::milliseconds deadline)
+    {
+        if (!WaitFor([this] { return Done.load(); }, deadline))
+            return false;
+        Thread.join();
+        return true;
+    }
+    const T& Get() const { return Result; }   // after Finishes
+
+private:
+    T Result{};
+    std::atomic<bool> Done{false};
+    std::thread Thread;
+};
 
 std::set<std::string> CacheEntries(const std::string& dir)
 {
@@ -198,14 +232,14 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
     WriteFile(file, "old page");
     const std::string script = UseScript("printf 'half' > \"$2\"; exec sleep 60");
     TStopFlag stop;
-    auto running = std::async(std::launch::async, [&] { return RunPageDownloader(CurrentSettings(), PageUrl, file, &stop); });
+    TInBackground<bool> running([&] { return RunPageDownloader(CurrentSettings(), PageUrl, file, &stop); });
     ASSERT_TRUE(WaitFor([&] { return RecordedArguments(script).size() == 3; }));
 
     const auto requested = std::chrono::steady_clock::now();
     stop.Request();
-    ASSERT_EQ(running.wait_for(10s), std::future_status::ready);
+    ASSERT_TRUE(running.Finishes(10s));
     EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
-    EXPECT_FALSE(running.get());
+    EXPECT_FALSE(running.Get());
     EXPECT_EQ(FileContent(file), "old page");
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(PageUrl)});
 

@@ -1,0 +1,188 @@
+// The qubo-scrape tool: saved pages in, the scrapers' findings out as JSON.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TToolRun {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+    QJsonObject Json;
+};
+
+TToolRun RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUBO_SCRAPE_TOOL), arguments);
+    TToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    run.Json = QJsonDocument::fromJson(run.Out).object();
+    return run;
+}
+
+QString RealPage(const char* name)
+{
+    return QStringLiteral(QUBO_REALPAGES_DIR "/") + QLatin1String(name);
+}
+
+// Texts come back as the very bytes the scraper found.
+std::string Bytes(const QJsonValue& value)
+{
+    return value.toString().toLatin1().toStdString();
+}
+
+TEST(QuboScrapeTool, PrintsASearchPage)
+{
+    const TToolRun run = RunTool({"search", RealPage("search-github-1.html")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QJsonObject& json = run.Json;
+    ASSERT_FALSE(json.isEmpty()) << run.Out.toStdString();
+    EXPECT_EQ(run.Out.count('\n'), 1) << "one object on one line";
+    EXPECT_EQ(json["Failed"], QJsonValue(false));
+    EXPECT_EQ(Bytes(json["Title"]), "github - YouTube");
+
+    const QJsonArray items = json["Items"].toArray();
+    ASSERT_EQ(items.size(), 19);
+    const QJsonObject first = items[0].toObject();
+    EXPECT_EQ(Bytes(first["Code"]), "0fKg7e37bQE");
+    EXPECT_EQ(Bytes(first["Title"]),
+              "Github Tutorial For Beginners - Github Basics for Mac or Windows & Source Control Basics");
+    EXPECT_EQ(Bytes(first["Age"]), "4 years ago");
+    EXPECT_EQ(Bytes(first["Views"]), "1,545,679 views");
+    EXPECT_EQ(Bytes(first["Duration"]), "18:54");
+    EXPECT_EQ(first["IsList"], QJsonValue(false));
+    const QJsonObject list = items[14].toObject();
+    EXPECT_EQ(list["IsList"], QJsonValue(true));
+    EXPECT_EQ(Bytes(list["VideoCount"]), "11 videos");
+    // The snippet's no-break space stays two bytes.
+    EXPECT_TRUE(Bytes(first["Snippet"]).ends_with("now&#39;s the\xC2\xA0..."));
+
+    std::vector<std::string> labels;
+    for (const QJsonValue& link : json["PagerLinks"].toArray())
+        labels.push_back(Bytes(link.toObject()["Label"]));
+    EXPECT_EQ(labels, (std::vector<std::string>{"2", "3", "4", "5", "6", "7", ">"}));
+    EXPECT_EQ(Bytes(json["PagerLinks"].toArray()[0].toObject()["Query"]), "sp=SBTqAwA%253D&search_query=github");
+
+}
+
+TEST(QuboScrapeTool, PrintsAWatchPage)
+{
+    const TToolRun run = RunTool({"watch", RealPage("watch-SyKPsFRP_Oc.html"), "SyKPsFRP_Oc"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QJsonObject& json = run.Json;
+    EXPECT_EQ(json["Failed"], QJsonValue(false));
+    EXPECT_EQ(Bytes(json["Title"]), "Plane Crash - YouTube");
+    EXPECT_EQ(Bytes(json["VideoTitle"]), "Plane Crash");
+    EXPECT_TRUE(Bytes(json["Description"]).starts_with("In a TV first, Discovery Channel remote control crashes a 727"));
+    EXPECT_EQ(json["HasList"], QJsonValue(false));
+    EXPECT_EQ(Bytes(json["ListTitle"]), "");
+    EXPECT_TRUE(json["ListMembers"].toArray().isEmpty());
+    const QJsonArray items = json["Items"].toArray();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(Bytes(items[0].toObject()["Code"]), "QnWmVLhwjLE");
+    EXPECT_EQ(Bytes(items[0].toObject()["Title"]), "The Devil's Triangle");
+    EXPECT_EQ(Bytes(items[0].toObject()["Duration"]), "43:25");
+    // A list code with the hand-made list page.
+    const TToolRun listed =
+        RunTool({"watch", QStringLiteral(QUBO_FIXTURES_DIR "/pages/watch-in-list.html"), "nap1&list=PLnap"});
+    ASSERT_EQ(listed.ExitCode, 0);
+    EXPECT_EQ(listed.Json["HasList"], QJsonValue(true));
+    EXPECT_EQ(Bytes(listed.Json["ListTitle"]), "Nap & purr mix");
+    const QJsonArray members = listed.Json["ListMembers"].toArray();
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_EQ(Bytes(members[1].toObject()["Code"]), "");
+    EXPECT_EQ(Bytes(members[2].toObject()["Uploader"]), "dogfan");
+}
+
+TEST(QuboScrapeTool, AFailedScrapeIsStillAnAnswer)
+{
+    const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
+    ASSERT_EQ(notWatch.ExitCode, 0);
+    EXPECT_EQ(notWatch.Json["Failed"], QJsonValue(true));
+}
+
+QString WritePage(const QTemporaryDir& dir, const std::string& page)
+{
+    QFile file(dir.filePath("page.html"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), qint64(page.size())) != qint64(page.size()))
+        return {};
+    return file.fileName();
+}
+
+// The whole output, so key order, escapes and layout are all seen.
+TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string title = std::string("q\"b\\s/\x01\t\n\x7F", 10) + "\xC3\xA9\xFF" + std::string(1, '\0') + "&amp;";
+    const QString search = WritePage(dir,
+        "<title>" + title + "</title><ol class=\"item-section\"><li><a href=\"/watch?v=c\xE2\x82\xAC\" "
+        "class=\"yt-uix-tile-link\" title=\"T\"><img src=\"//i/c.jpg\"></a></li></ol>"
+        "<div class=\"search-pager\"><a href=\"/results?p=2&amp;q=x\"><span>2</span></a></div>");
+    const TToolRun run = RunTool({"search", search});
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out.toStdString(),
+              "{\"Failed\": false, \"Items\": [{\"Age\": \"\", \"Channel\": \"\", \"Code\": \"c\\u00e2\\u0082\\u00ac\","
+              " \"Duration\": \"\", \"IsList\": false, \"Snippet\": \"\", \"ThumbURL\": \"https://i/c.jpg\","
+              " \"Title\": \"T\", \"VideoCount\": \"\", \"Views\": \"\"}], \"PagerLinks\": [{\"Label\": \"2\","
+              " \"Query\": \"p=2&q=x\"}], \"Title\": \"q\\\"b\\\\s/\\u0001\\u0009\\u000a\\u007f\\u00c3\\u00a9\\u00ff"
+              "\\u0000&\"}\n");
+    // A JSON reader gets the very bytes back.
+    EXPECT_EQ(Bytes(run.Json["Title"]), title.substr(0, title.size() - 5) + "&");
+    EXPECT_EQ(Bytes(run.Json["Items"].toArray()[0].toObject()["Code"]), "c\xE2\x82\xAC");
+
+    const QString watch = WritePage(dir,
+        "<title>V</title><span id=\"eow-title\" title=\"V\">V</span>"
+        "<li class=\"yt-uix-scroller-scroll-unit\"><a href=\"/watch?v=m&amp;list=L\"><h4 class=\"yt-ui-ellipsis "
+        "yt-ui-ellipsis-2\">M</h4><span class=\"video-uploader-byline\">U</span></a></li>");
+    const TToolRun watched = RunTool({"watch", watch, "m&list=L"});
+    ASSERT_EQ(watched.ExitCode, 0);
+    EXPECT_EQ(watched.Out.toStdString(),
+              "{\"Description\": \"\", \"Failed\": false, \"HasList\": true, \"Items\": [], \"ListMembers\":"
+              " [{\"Code\": \"m&list=L\", \"Title\": \"M\", \"Uploader\": \"U\"}], \"ListTitle\": \"\","
+              " \"Title\": \"V\", \"VideoTitle\": \"V\"}\n");
+
+    const TToolRun failed = RunTool({"search", RealPage("search-test-1-modern-layout.html")});
+    ASSERT_EQ(failed.ExitCode, 0);
+    EXPECT_EQ(failed.Out.toStdString(),
+              "{\"Failed\": true, \"Items\": [], \"PagerLinks\": [], \"Title\": \"YT SEARCH\"}\n");
+}
+
+TEST(QuboScrapeTool, RefusesBadArgumentsAndMissingFiles)
+{
+    const QString page = RealPage("search-github-1.html");
+    const QStringList calls[] = {
+        {},
+        {"search"},
+        {"watch", page},
+        {"search", page, "extra"},
+        {"scrape", page},
+        {"search", QStringLiteral(QUBO_REALPAGES_DIR "/no-such-page.html")},
+        {"watch", QStringLiteral(QUBO_REALPAGES_DIR), "abc"},
+    };
+    for (const QStringList& arguments : calls) {
+        const TToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.ExitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_EQ(run.Err.count('\n'), 1) << run.Err.toStdString();
+    }
+}
+
+} // namespace
