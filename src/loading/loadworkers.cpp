@@ -68,13 +68,16 @@ void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
     {
         std::mutex pauseLock;
         std::condition_variable woken;
-        std::unique_lock<std::mutex> lock(pauseLock);
+        // The waker is set and cleared without holding pauseLock: the stop request holds
+        // the waker's lock while it takes pauseLock.
         StopRequested.SetWaker([&] {
             std::lock_guard<std::mutex> guard(pauseLock);
             woken.notify_all();
         });
-        woken.wait_for(lock, startDelay, [this] { return StopRequested.IsRequested(); });
-        lock.unlock();
+        {
+            std::unique_lock<std::mutex> lock(pauseLock);
+            woken.wait_for(lock, startDelay, [this] { return StopRequested.IsRequested(); });
+        }
         StopRequested.SetWaker({});
     }
 

@@ -111,13 +111,6 @@ TEST(QuboScrapeTool, PrintsAWatchPage)
     EXPECT_EQ(Bytes(members[2].toObject()["Uploader"]), "dogfan");
 }
 
-TEST(QuboScrapeTool, AFailedScrapeIsStillAnAnswer)
-{
-    const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
-    ASSERT_EQ(notWatch.ExitCode, 0);
-    EXPECT_EQ(notWatch.Json["Failed"], QJsonValue(true));
-}
-
 QString WritePage(const QTemporaryDir& dir, const std::string& page)
 {
     QFile file(dir.filePath("page.html"));
@@ -159,10 +152,14 @@ TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
               " [{\"Code\": \"m&list=L\", \"Title\": \"M\", \"Uploader\": \"U\"}], \"ListTitle\": \"\","
               " \"Title\": \"V\", \"VideoTitle\": \"V\"}\n");
 
-    const TToolRun failed = RunTool({"search", RealPage("search-test-1-modern-layout.html")});
-    ASSERT_EQ(failed.ExitCode, 0);
-    EXPECT_EQ(failed.Out.toStdString(),
+    // A failed scrape is an answer too.
+    const TToolRun modern = RunTool({"search", RealPage("search-test-1-modern-layout.html")});
+    ASSERT_EQ(modern.ExitCode, 0);
+    EXPECT_EQ(modern.Out.toStdString(),
               "{\"Failed\": true, \"Items\": [], \"PagerLinks\": [], \"Title\": \"YT SEARCH\"}\n");
+    const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
+    ASSERT_EQ(notWatch.ExitCode, 0);
+    EXPECT_EQ(notWatch.Json["Failed"], QJsonValue(true));
 }
 
 TEST(QuboScrapeTool, RefusesBadArgumentsAndMissingFiles)

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -573,10 +574,15 @@ struct TLocalSite::TImpl {
             const int number = ++ConnectionNumber;
             ++ConnectionsCounted;
             TWorker& worker = Workers.emplace_back();
-            worker.Thread = std::thread([this, fd, tls, number, &worker] {
-                RunConnection(fd, tls, number);
-                worker.Finished.store(true);
-            });
+            try {
+                worker.Thread = std::thread([this, fd, tls, number, &worker] {
+                    RunConnection(fd, tls, number);
+                    worker.Finished.store(true);
+                });
+            } catch (const std::system_error&) {   // out of threads: drop this connection
+                Workers.pop_back();
+                close(fd);
+            }
         }
     }
 
