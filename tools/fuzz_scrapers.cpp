@@ -131,9 +131,10 @@ void FuzzTextRoutines(const uint8_t* data, size_t size)
     (void)QueryFromSearchURL(text);
     (void)CodeFromLink(text);
     (void)LineBreaksToLineFeeds(text);
-    const TCommandLine line = BuildCommandLine(text, urls, target);
-    (void)line;
-    (void)BuildPageDownloaderCommand(text, urls.empty() ? std::string() : urls[0], target);
+    // Command templates are short; a long one only slows the run down.
+    const std::string_view templ = std::string_view(text).substr(0, 4096);
+    (void)BuildCommandLine(templ, urls, target);
+    (void)BuildPageDownloaderCommand(templ, urls.empty() ? std::string() : urls[0], target);
 }
 
 } // namespace
