@@ -416,8 +416,8 @@ bool TForm1::IsWheelTarget(QObject* watched) const
 {
     if (watched == ScrollBar1)
         return true;
-    for (QPlainTextEdit* text : infotext)
-        if (text && watched == text->viewport())
+    for (int k = 0; k < SlotCount; ++k)
+        if (watched == infoimg[size_t(k)] || (infotext[size_t(k)] && watched == infotext[size_t(k)]->viewport()))
             return true;
     return false;
 }
@@ -430,6 +430,10 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && IsWheelTarget(watched)) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     for (int k = 0; k < SlotCount; ++k) {
         if (watched != infoimg[size_t(k)])
             continue;
@@ -445,10 +449,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
-    if (event->type() == QEvent::Wheel && IsWheelTarget(watched)) {
-        wheelEvent(static_cast<QWheelEvent*>(event));
-        return true;
-    }
     // Keys reach the window first, then the focused control as usual. A key that the
     // control ignores travels up to the window again, so only its first receiver counts.
     if (event->type() == QEvent::KeyPress) {

@@ -1,0 +1,105 @@
+// Start-up, the fixed layout, the windows the toolbar opens, the wheel and closing.
+
+#include "support/mainwindowfixture.h"
+#include "support/waitfor.h"
+
+#include "dialogs/tform2.h"
+#include "dialogs/tform7.h"
+#include "lists/tform10.h"
+#include "lists/tform4.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
+{
+    EXPECT_EQ(Form->windowTitle().toStdString(), "QUBO v1.0.0-beta1");
+    EXPECT_EQ(Form->size(), QSize(800, 550));
+    EXPECT_EQ(Form->minimumSize(), QSize(400, 260));
+    EXPECT_EQ(Form->Button12->geometry(), QRect(8, 4, 32, 17));
+    EXPECT_EQ(Form->Button24->geometry(), QRect(648, 4, 32, 17));
+    EXPECT_EQ(Form->Button12->toolTip().toStdString(), "Back");
+    EXPECT_EQ(Form->Button31->toolTip().toStdString(), "Play all in list, from this video");
+    EXPECT_EQ(Form->PagerButtons[7]->x(), 616);
+    EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(784, 102, 16, 448));
+    EXPECT_EQ(Form->Edit2->width(), 800 - 688);
+
+    Form->resize(1000, 600);
+    ASSERT_TRUE(WaitFor([&] { return Form->width() == 1000; }));
+    EXPECT_EQ(Form->Edit2->width(), 1000 - 688);
+    EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(984, 102, 16, 498));
+    EXPECT_EQ(Form->tabs->Width(), 1000);
+}
+
+TEST_F(MainWindowTest, ButtonsOpenTheirWindows)
+{
+    EXPECT_EQ(Windows().Form4->windowTitle().toStdString(), "Bookmarks");
+    EXPECT_EQ(Windows().Form10->size(), QSize(433, 240));
+    Click(Form->Button16);
+    EXPECT_TRUE(Windows().Form4->isVisible());
+    Click(Form->Button24);
+    EXPECT_TRUE(Windows().Form7->isVisible());
+    EXPECT_EQ(Windows().Form7->windowTitle().toStdString(), "About");
+    Click(Form->Button32);
+    EXPECT_TRUE(Windows().Form10->isVisible());
+}
+
+TEST_F(MainWindowTest, TheWheelScrollsOneRowPerNotchWhereverThePointerIs)
+{
+    ServeSearch("wheel", NumberedResults("w", 20, Site.HttpOrigin()));
+    Click(Form->newbtn);
+    Search("wheel");
+    ASSERT_TRUE(WaitForCaption(0, "wheel"));
+    ASSERT_TRUE(WaitFor([&] { return Form->ScrollBar1->isVisible(); }));
+
+    auto wheel = [](QWidget* target, int delta) {
+        QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(Form->infotext[0]->viewport(), -120);
+    EXPECT_EQ(Page(0).ScrollPos, 1);
+    wheel(Form->infoimg[1], -120);
+    EXPECT_EQ(Page(0).ScrollPos, 2);
+    wheel(Form->ScrollBar1, 120);
+    EXPECT_EQ(Page(0).ScrollPos, 1);
+    wheel(Form, 120);
+    wheel(Form, 120);   // the scroll bar stops at 0
+    EXPECT_EQ(Page(0).ScrollPos, 0);
+}
+
+TEST_F(MainWindowTest, TheDescriptionWindowShowsTheDecodedDescription)
+{
+    ServeSearch("desc", NumberedResults("d", 1, Site.HttpOrigin()));
+    Site.Serve("/watch?v=d0", 200, WatchPage("Talk", "Talk", "It&#39;s <b>here</b><BR />Tom &amp; Jerry", {}));
+    Click(Form->newbtn);
+    Search("desc");
+    ASSERT_TRUE(WaitFor([&] { return Form->infoimg[0]->isVisible(); }));
+    Click(Form->infoimg[0]);
+    ASSERT_TRUE(WaitForCaption(0, "Talk"));
+    ASSERT_TRUE(WaitFor([&] { return Page(0).Shown; }));
+    EXPECT_EQ(Page(0).Description, "It&#39;s here\nTom &amp; Jerry");
+    EXPECT_EQ(Windows().Form2->Memo1->toPlainText().toStdString(), "It's here\nTom & Jerry");
+    Click(Form->Button10);
+    EXPECT_TRUE(Windows().Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowStopsARunningLoadAndFreesIt)
+{
+    TSiteAnswer hang;
+    hang.NeverAnswer = true;
+    Site.Serve("/results?q=hang", hang);
+    Click(Form->newbtn);
+    Search("hang");
+    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/results?q=hang") == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    Form->close();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(Form->SearchThreads.empty());
+}
