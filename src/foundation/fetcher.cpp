@@ -78,6 +78,13 @@ std::string ThumbnailFileName(const std::string& code)
         return "%2E";
     if (decoded == "..")
         return "%2E%2E";
+    // Names the cache gives other files (the directory check's ".test", the pages' 32
+    // lower-case hexadecimal digits) start with an escaped byte instead, so that no
+    // thumbnail can overwrite them.
+    const bool pageName = decoded.size() == 32 && decoded.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (decoded == ".test" || pageName)
+        return "%" + std::string(1, "0123456789ABCDEF"[(unsigned char)decoded[0] >> 4])
+               + std::string(1, "0123456789ABCDEF"[(unsigned char)decoded[0] & 15]) + decoded.substr(1);
     std::string name;
     name.reserve(decoded.size());
     for (const char c : decoded) {

@@ -157,11 +157,12 @@ bool CheckCacheDir(const std::string& dir)
     if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return false;
     const std::string test = dir + ".test";
-    if (::unlink(test.c_str()) != 0 && errno != ENOENT)
-        return false;
-    // Exclusive and without following links, so a link planted under this name in the
-    // meantime makes the check fail instead of creating or truncating its target.
-    const int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Never through a link planted under this name: such a link is removed and the file made
+    // anew. Not exclusive, so that loads checking at the same moment all succeed.
+    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(test.c_str(), flags, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlink(test.c_str()) == 0)
+        fd = ::open(test.c_str(), flags, 0600);
     if (fd < 0)
         return false;
     return ::close(fd) == 0;

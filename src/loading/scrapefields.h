@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+// The largest page a scraper reads: positions in it are 1-based int32 values.
+constexpr int32_t MaxPageSize = INT32_MAX - 64;
+
 // A page, section or item text searched by fixed markers. Every search adds to `Examined`
 // an upper bound of the bytes it looked at, so a test can tell linear work from worse
 // without a clock.

@@ -134,7 +134,8 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
     }
     if (stop())
         return TScrapeOutcome::Stopped;
-    if (fetched.Status != 200)
+    // Positions in a page are 32-bit.
+    if (fetched.Status != 200 || fetched.Body.size() > size_t(MaxPageSize))
         return TScrapeOutcome::Failed;
     const TMarkupText body(fetched.Body, examined);
 

@@ -107,8 +107,10 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
     }
     if (stop())
         return TScrapeOutcome::Stopped;
-    // Anything without the video's title element is not a watch page.
-    if (fetched.Status != 200 || !TMarkupText(fetched.Body, examined).Contains("eow-title"))
+    // Anything without the video's title element is not a watch page; positions in a page
+    // are 32-bit.
+    if (fetched.Status != 200 || fetched.Body.size() > size_t(MaxPageSize)
+        || !TMarkupText(fetched.Body, examined).Contains("eow-title"))
         return TScrapeOutcome::Failed;
     const TMarkupText whole(fetched.Body, examined);
 

@@ -197,6 +197,10 @@ TEST(ThumbnailFileName, StaysInsideTheCacheAndNeverSharesAName)
         {std::string("nul\0byte", 8), "nul%00byte"},
         {"nul&#0;byte", "nul%00byte"},
         {"nul%00byte", "nul%2500byte"},
+        // Never the name of the directory check's file or of a cached page.
+        {".test", "%2Etest"},
+        {"0123456789abcdef0123456789abcdef", "%30123456789abcdef0123456789abcdef"},
+        {"0123456789ABCDEF0123456789ABCDEF", "0123456789ABCDEF0123456789ABCDEF"},
     };
     std::set<std::string> decodedCodes, names;
     for (const auto& row : rows) {

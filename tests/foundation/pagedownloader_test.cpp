@@ -232,14 +232,22 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
     WriteFile(file, "old page");
     const std::string script = UseScript("printf 'half' > \"$2\"; exec sleep 60");
     TStopFlag stop;
-    TInBackground<bool> running([&] { return RunPageDownloader(CurrentSettings(), PageUrl, file, &stop); });
-    ASSERT_TRUE(WaitFor([&] { return RecordedArguments(script).size() == 3; }));
-
-    const auto requested = std::chrono::steady_clock::now();
-    stop.Request();
-    ASSERT_TRUE(running.Finishes(10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
-    EXPECT_FALSE(running.Get());
+    // The stop comes from another thread, as the user interface's would; the program runs on
+    // this one (starting it on a helper thread would hide the thread sanitizer's view of it).
+    TInBackground<std::chrono::steady_clock::time_point> stopper([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (RecordedArguments(script).size() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        const auto requested = std::chrono::steady_clock::now();
+        stop.Request();
+        return requested;
+    });
+    const bool completed = RunPageDownloader(CurrentSettings(), PageUrl, file, &stop);
+    const auto returned = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stopper.Finishes(10s));
+    EXPECT_EQ(RecordedArguments(script).size(), 3u);
+    EXPECT_LT(returned - stopper.Get(), 2s);
+    EXPECT_FALSE(completed);
     EXPECT_EQ(FileContent(file), "old page");
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(PageUrl)});
 

@@ -682,9 +682,11 @@ struct TLocalSite::TImpl {
                 EndRequest(id, false);
                 return;
             }
-            const bool sent = io.WriteAll(AnswerBytes(answer, !keepAlive));
-            EndRequest(id, sent);
-            if (!sent || !keepAlive)
+            // Marked before the bytes go out: a client holding the answer must find it
+            // answered, and its next request must not count as concurrent with this one.
+            const std::string bytes = AnswerBytes(answer, !keepAlive);
+            EndRequest(id, true);
+            if (!io.WriteAll(bytes) || !keepAlive)
                 return;
         }
     }

@@ -27,7 +27,7 @@ struct TSiteRequest {
     bool Tls = false;
     int Connection = 0;                   // 1-based number of the connection it came on
     std::chrono::steady_clock::time_point Received;
-    std::chrono::steady_clock::time_point Answered;   // when the answer was sent
+    std::chrono::steady_clock::time_point Answered;   // when the answer was sent; unset if none was
 };
 
 class TLocalSite {
