@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite: once as it is, once under
-# AddressSanitizer and UBSan, then a short fuzzing run of the scrapers when clang is there.
+# AddressSanitizer and UBSan, a short fuzzing run of the scrapers when clang is there, and the
+# threaded tests under ThreadSanitizer.
 cd "$(dirname "$0")"
 source ./scripts-common.sh
 install_missing "${QUBO_PACKAGES[@]}" "${QUBO_TEST_PACKAGES[@]}"
@@ -17,3 +18,8 @@ if command -v clang++ >/dev/null; then
     build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUBO_FUZZ=ON -DQUBO_BUILD_TESTS=OFF
     ./tools/run-fuzzer.sh build-fuzz
 fi
+
+# The threaded parts once more under ThreadSanitizer.
+build build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUBO_TSAN=ON
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'MainWindow|Fetcher|PageDownloader|LocalSite|ThumbnailLoader'
+

@@ -216,11 +216,6 @@ void TForm1::CreateControls()
     ScrollBar1->hide();
     ScrollBar1->installEventFilter(this);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setViewMode(QFileDialog::Detail);
-    SaveDialog1->setSizeGripEnabled(true);
 
     connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
     connect(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
@@ -256,6 +251,19 @@ void TForm1::CreateControls()
     opens(Button32, [] { return static_cast<QWidget*>(Windows().Form10); });
     opens(Button33, [] { return static_cast<QWidget*>(Windows().Form11); });
     opens(Button10, [] { return static_cast<QWidget*>(Windows().Form2); });
+}
+
+QFileDialog* TForm1::SaveDialog()
+{
+    // Made on first use: the dialog starts a thread that watches the file system.
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setViewMode(QFileDialog::Detail);
+        SaveDialog1->setSizeGripEnabled(true);
+    }
+    return SaveDialog1;
 }
 
 TTabPage* TForm1::CurrentPage() const

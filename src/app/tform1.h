@@ -71,7 +71,8 @@ public:
 
     QScrollBar* ScrollBar1 = nullptr;
     QLabel* Label1 = nullptr;          // measures the title line's text
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;   // the download target dialog; see SaveDialog()
+    QFileDialog* SaveDialog();
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     std::unique_ptr<TButtonTabList> tabs;
