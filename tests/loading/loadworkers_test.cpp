@@ -1,0 +1,123 @@
+// A load's worker against the local site: thumbnails fetched side by side and all in the cache
+// before Done, the Done-then-Finished hand-over, and a stop ending a load at once.
+
+#include "foundation/fetcher.h"
+#include "foundation/settings.h"
+#include "foundation/textroutines.h"
+#include "loading/loadworkers.h"
+#include "support/localsite.h"
+#include "support/sitepages.h"
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+class LoadWorkerOnLocalSite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Cache.isValid());
+        TSettings settings;
+        settings.TMP = Cache.path().toStdString() + "/";
+        PublishSettings(settings);
+        UseExternalDownloader = false;
+        OverrideSiteOriginForTests(Site.HttpOrigin());
+        CompletedVisits().TakeAll();
+    }
+
+    std::string ServeSlowThumbnails(const std::string& words, int count, int delayMs)
+    {
+        Results = NumberedResults(words, count, Site.HttpOrigin());
+        Site.Serve("/results?q=" + words, 200, SearchResultsPage(words, Results));
+        for (const TFakeResult& r : Results) {
+            TSiteAnswer picture;
+            picture.Body = "picture of " + r.Code;
+            picture.Delay = std::chrono::milliseconds(delayMs);
+            Site.Serve("/thumb/" + r.Code + ".png", picture);
+        }
+        return SearchPageURL(words);
+    }
+
+    bool Cached(const std::string& code) const
+    {
+        struct stat info {};
+        return ::stat((Cache.path().toStdString() + "/" + ThumbnailFileName(code)).c_str(), &info) == 0;
+    }
+
+    TLocalSite Site;
+    QTemporaryDir Cache;
+    std::vector<TFakeResult> Results;
+};
+
+} // namespace
+
+TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone)
+{
+    const std::string url = ServeSlowThumbnails("cats", 20, 100);
+    TTabPage tab;
+    tab.NavPos = -1;
+    TSearchThread worker(0, url, tab);
+    worker.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(WaitFor([&] { return worker.Result->Done.load(std::memory_order_acquire); }));
+    for (const TFakeResult& r : Results)
+        EXPECT_TRUE(Cached(r.Code)) << r.Code;   // all there before Done
+    ASSERT_TRUE(worker.WaitFinished(std::chrono::seconds(5)));
+    EXPECT_FALSE(worker.Result->Failed);
+    EXPECT_EQ(worker.Result->ItemCount, 20);
+    EXPECT_GT(Site.MaxConcurrentRequests(), 1);
+    EXPECT_LE(Site.MaxConcurrentRequests(), TFetcher::MaxParallelThumbnails);
+    EXPECT_LE(Site.ConnectionCount(), TFetcher::MaxParallelThumbnails + 1);   // kept alive, reused
+
+    // The completed load handed its visit over.
+    const auto visits = CompletedVisits().TakeAll();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].Title, "cats - YouTube");
+    EXPECT_EQ(visits[0].Link, url);
+    EXPECT_FALSE(visits[0].IsVideo);
+
+    // The tab's record receives the result only when it is taken over.
+    EXPECT_EQ(tab.ItemCount, 0);
+    EXPECT_TRUE(TakeOverResult(worker, tab));
+    EXPECT_EQ(tab.ItemCount, 20);
+    EXPECT_TRUE(tab.Done);
+    EXPECT_EQ(worker.TabIndex, -2);
+    EXPECT_FALSE(TakeOverResult(worker, tab));   // once
+}
+
+TEST_F(LoadWorkerOnLocalSite, AStopDuringTheThumbnailsEndsTheLoadAtOnceWithoutDone)
+{
+    const std::string url = ServeSlowThumbnails("slow", 20, 60000);
+    TTabPage tab;
+    tab.NavPos = -1;
+    TSearchThread worker(0, url, tab);
+    worker.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/thumb/slow0.png") == 1; }));
+    worker.StopRequested.Request();
+    EXPECT_TRUE(worker.WaitFinished(std::chrono::seconds(2)));
+    EXPECT_FALSE(worker.Result->Done);
+    EXPECT_FALSE(TakeOverResult(worker, tab));
+    EXPECT_TRUE(CompletedVisits().TakeAll().empty());
+}
+
+TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)
+{
+    Site.Serve("/watch?v=gone", 404, "");
+    TTabPage tab;
+    tab.NavPos = -1;
+    TVideoThread worker(3, "gone", tab);
+    worker.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(worker.WaitFinished(std::chrono::seconds(10)));
+    EXPECT_TRUE(worker.Result->Done);
+    EXPECT_TRUE(worker.Result->Failed);
+    EXPECT_TRUE(TakeOverResult(worker, tab));
+    EXPECT_TRUE(tab.Failed);
+    EXPECT_EQ(worker.TabIndex, 3);
+    EXPECT_EQ(tab.NavSteps.size(), 1u);   // the step is added whatever the status
+    EXPECT_TRUE(CompletedVisits().TakeAll().empty());
+}
