@@ -184,6 +184,9 @@ private:
     void CreateControls();
     QPushButton* MakeButton(const char* caption, const char* hint, int left, int top, int width, int height);
     void StopAndDetach(TLoadWorker& worker);
+    // Takes over finished loads, detaches a running load of the tab, and puts its record
+    // into the loading state.
+    TTabPage& PrepareLoad(int tab);
     void StopWorkersOfTab(int tab);
     void RetargetWorkers(int from, int to);
     void ShowThumbnail(int slot, const std::string& bytes);

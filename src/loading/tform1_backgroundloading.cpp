@@ -49,20 +49,25 @@ void DetachRunning(Workers& workers, int tab)
 
 } // namespace
 
-void TForm1::StartSearch(const std::string& url, int tab)
+TTabPage& TForm1::PrepareLoad(int tab)
 {
-    setEnabled(true);
-    if (tabs->Tabs()[tab] != std::string(LoadingCaption))
-        tabs->Tabs().Set(tab, std::string(LoadingCaption));
     CollectFinishedLoads();
     DetachRunning(SearchThreads, tab);
     DetachRunning(VideoThreads, tab);
-
     TTabPage& page = *Pages[size_t(tab)];
     page.Failed = false;
     page.Shown = false;
     page.Done = false;
     page.CaptionSet = false;
+    return page;
+}
+
+void TForm1::StartSearch(const std::string& url, int tab)
+{
+    setEnabled(true);
+    if (tabs->Tabs()[tab] != std::string(LoadingCaption))
+        tabs->Tabs().Set(tab, std::string(LoadingCaption));
+    TTabPage& page = PrepareLoad(tab);
     // What the view shows while the load runs is set here, not by the worker.
     page.SearchURL = url;
     page.IsWatchPage = false;
@@ -75,15 +80,7 @@ void TForm1::StartSearch(const std::string& url, int tab)
 void TForm1::StartVideo(const std::string& code, int tab)
 {
     tabs->Tabs().Set(tab, std::string(LoadingCaption));
-    CollectFinishedLoads();
-    DetachRunning(SearchThreads, tab);
-    DetachRunning(VideoThreads, tab);
-
-    TTabPage& page = *Pages[size_t(tab)];
-    page.Failed = false;
-    page.Shown = false;
-    page.Done = false;
-    page.CaptionSet = false;
+    TTabPage& page = PrepareLoad(tab);
     page.VideoCode = code;
     page.IsWatchPage = true;
     page.HasList = code.find("&list=") != std::string::npos;

@@ -91,12 +91,7 @@ TEST_F(MainWindowTest, TheDescriptionWindowShowsTheDecodedDescription)
 
 TEST_F(MainWindowTest, ClosingTheWindowStopsARunningLoadAndFreesIt)
 {
-    TSiteAnswer hang;
-    hang.NeverAnswer = true;
-    Site.Serve("/results?q=hang", hang);
-    Click(Form->newbtn);
-    Search("hang");
-    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/results?q=hang") == 1; }));
+    StartHangingSearch();
     QElapsedTimer clock;
     clock.start();
     Form->close();

@@ -10,21 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-TSiteAnswer Slow(const std::string& body, int milliseconds)
-{
-    TSiteAnswer answer;
-    answer.Body = body;
-    answer.Delay = std::chrono::milliseconds(milliseconds);
-    return answer;
-}
-
-} // namespace
-
 TEST_F(MainWindowTest, ClosingATabOnTheLeftDeliversARunningLoadIntoItsMovedRecord)
 {
-    Site.Serve("/results?q=slow", Slow(SearchResultsPage("slow", NumberedResults("s", 2, Site.HttpOrigin())), 400));
+    Site.Serve("/results?q=slow", DelayedAnswer(SearchResultsPage("slow", NumberedResults("s", 2, Site.HttpOrigin())), std::chrono::milliseconds(400)));
     for (int i = 0; i < 3; ++i)
         Click(Form->newbtn);
     Search("slow");
@@ -41,7 +29,7 @@ TEST_F(MainWindowTest, ClosingATabOnTheLeftDeliversARunningLoadIntoItsMovedRecor
 
 TEST_F(MainWindowTest, MovingALoadingTabDeliversIntoTheMovedTab)
 {
-    Site.Serve("/results?q=moving", Slow(SearchResultsPage("moving", NumberedResults("v", 3, Site.HttpOrigin())), 400));
+    Site.Serve("/results?q=moving", DelayedAnswer(SearchResultsPage("moving", NumberedResults("v", 3, Site.HttpOrigin())), std::chrono::milliseconds(400)));
     Click(Form->newbtn);
     Click(Form->newbtn);
     Form->tabs->SetTabIndex(0);
@@ -92,12 +80,7 @@ TEST_F(MainWindowTest, ClosingKeepsTheSelectedPositionAndEndsEmpty)
 
 TEST_F(MainWindowTest, ClosingATabWhoseLoadHangsReturnsPromptly)
 {
-    TSiteAnswer hang;
-    hang.NeverAnswer = true;
-    Site.Serve("/results?q=hang", hang);
-    Click(Form->newbtn);
-    Search("hang");
-    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/results?q=hang") == 1; }));
+    StartHangingSearch();
 
     QElapsedTimer clock;
     clock.start();

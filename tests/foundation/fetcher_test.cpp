@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
 #include "support/localsite.h"
+#include "support/inbackground.h"
 #include "support/waitfor.h"
 
 #include <QTemporaryDir>
@@ -51,38 +52,6 @@ TSiteAnswer Answer(int status, const std::string& body, std::chrono::millisecond
     answer.NeverAnswer = neverAnswer;
     return answer;
 }
-
-// Runs `work` on a thread of its own, as a worker would. Joined rather than waited on through a
-// future, so that the thread sanitizer sees the hand-over.
-template <typename T>
-class TInBackground {
-public:
-    explicit TInBackground(std::function<T()> work)
-        : Thread([this, work = std::move(work)] {
-              Result = work();
-              Done.store(true);
-          })
-    {
-    }
-    ~TInBackground()
-    {
-        if (Thread.joinable())
-            Thread.join();
-    }
-    bool Finishes(std::chrono::milliseconds deadline)
-    {
-        if (!WaitFor([this] { return Done.load(); }, deadline))
-            return false;
-        Thread.join();
-        return true;
-    }
-    const T& Get() const { return Result; }   // after Finishes
-
-private:
-    T Result{};
-    std::atomic<bool> Done{false};
-    std::thread Thread;
-};
 
 // A local port that refuses connections: bound, so nobody else takes it, but not listening.
 class TRefusingPort {

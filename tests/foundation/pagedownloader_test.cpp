@@ -2,6 +2,7 @@
 
 #include "foundation/atomicfile.h"
 #include "foundation/settings.h"
+#include "support/inbackground.h"
 #include "support/waitfor.h"
 
 #include <QTemporaryDir>
@@ -33,38 +34,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Runs `work` on a thread of its own, as a worker would. Joined rather than waited on through a
-// future, so that the thread sanitizer sees the hand-over.
-template <typename T>
-class TInBackground {
-public:
-    explicit TInBackground(std::function<T()> work)
-        : Thread([this, work = std::move(work)] {
-              Result = work();
-              Done.store(true);
-          })
-    {
-    }
-    ~TInBackground()
-    {
-        if (Thread.joinable())
-            Thread.join();
-    }
-    bool Finishes(std::chrono::milliseconds deadline)
-    {
-        if (!WaitFor([this] { return Done.load(); }, deadline))
-            return false;
-        Thread.join();
-        return true;
-    }
-    const T& Get() const { return Result; }   // after Finishes
-
-private:
-    T Result{};
-    std::atomic<bool> Done{false};
-    std::thread Thread;
-};
 
 std::set<std::string> CacheEntries(const std::string& dir)
 {

@@ -10,28 +10,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-TSiteAnswer Delayed(const std::string& body, int milliseconds)
-{
-    TSiteAnswer answer;
-    answer.Body = body;
-    answer.Delay = std::chrono::milliseconds(milliseconds);
-    return answer;
-}
-
-} // namespace
-
 TEST_F(MainWindowTest, LoadsLandInTheirOwnTabsWhileTabsMoveAndClose)
 {
     const int searches = 12;
     for (int i = 0; i < searches; ++i) {
         const std::string words = "w" + std::to_string(i);
         auto results = NumberedResults(words + "v", 2, Site.HttpOrigin());
-        Site.Serve("/results?q=" + words, Delayed(SearchResultsPage("title " + words, results), 30 + 10 * (i % 5)));
+        Site.Serve("/results?q=" + words, DelayedAnswer(SearchResultsPage("title " + words, results), std::chrono::milliseconds(30 + 10 * (i % 5))));
         ServeThumbnails(results);
         for (const TFakeResult& r : results)
-            Site.Serve("/watch?v=" + r.Code, Delayed(WatchPage("video " + r.Code, "video " + r.Code, "", {}), 40));
+            Site.Serve("/watch?v=" + r.Code, DelayedAnswer(WatchPage("video " + r.Code, "video " + r.Code, "", {}), std::chrono::milliseconds(40)));
     }
 
     // What each tab must end up showing, kept in step with every operation below.
@@ -86,9 +74,7 @@ TEST_F(MainWindowTest, LoadsLandInTheirOwnTabsWhileTabsMoveAndClose)
 
 TEST_F(MainWindowTest, TheCollectorFreesFinishedWorkersOnlyWhenNoneOfTheirListRuns)
 {
-    TSiteAnswer hang;
-    hang.NeverAnswer = true;
-    Site.Serve("/results?q=hang", hang);
+    Site.Serve("/results?q=hang", HangingAnswer());
     ServeSearch("quick", {});
     Click(Form->newbtn);
     Search("quick");
@@ -106,7 +92,7 @@ TEST_F(MainWindowTest, TheCollectorFreesFinishedWorkersOnlyWhenNoneOfTheirListRu
 
 TEST_F(MainWindowTest, ANewLoadInALoadingTabReplacesTheEarlierOne)
 {
-    Site.Serve("/results?q=old", Delayed(SearchResultsPage("old", NumberedResults("o", 1, Site.HttpOrigin())), 300));
+    Site.Serve("/results?q=old", DelayedAnswer(SearchResultsPage("old", NumberedResults("o", 1, Site.HttpOrigin())), std::chrono::milliseconds(300)));
     ServeSearch("new", NumberedResults("n", 2, Site.HttpOrigin()));
     Click(Form->newbtn);
     Search("old");

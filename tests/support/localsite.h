@@ -30,6 +30,22 @@ struct TSiteRequest {
     std::chrono::steady_clock::time_point Answered;   // when the answer was sent; unset if none was
 };
 
+// An answer with the status 200 that comes after `delay`, and one that never comes.
+inline TSiteAnswer DelayedAnswer(std::string body, std::chrono::milliseconds delay)
+{
+    TSiteAnswer answer;
+    answer.Body = std::move(body);
+    answer.Delay = delay;
+    return answer;
+}
+
+inline TSiteAnswer HangingAnswer()
+{
+    TSiteAnswer answer;
+    answer.NeverAnswer = true;
+    return answer;
+}
+
 class TLocalSite {
 public:
     // Starts both listeners; port 0 lets the kernel choose a free one. Throws when a

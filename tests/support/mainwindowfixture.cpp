@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -73,6 +74,14 @@ void MainWindowTest::ServeThumbnails(const std::vector<TFakeResult>& results)
         }
         ++number;
     }
+}
+
+void MainWindowTest::StartHangingSearch()
+{
+    Site.Serve("/results?q=hang", HangingAnswer());
+    Click(Form->newbtn);
+    Search("hang");
+    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/results?q=hang") == 1; }));
 }
 
 std::string MainWindowTest::Caption(int tab) const

@@ -26,6 +26,8 @@ protected:
     void ServeWatch(const std::string& code, const std::string& videoTitle, const std::vector<TFakeResult>& related = {},
                     const std::string& listTitle = {}, const std::vector<TFakeListMember>& members = {});
     void ServeThumbnails(const std::vector<TFakeResult>& results);
+    // A new tab searching "hang", whose page never comes; returns once the site has the request.
+    void StartHangingSearch();
 
     std::string Caption(int tab) const;
     bool WaitForCaption(int tab, const std::string& caption);
