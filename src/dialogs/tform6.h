@@ -1,19 +1,13 @@
 #pragma once
 // The Download window: what the current tab's downloader printed.
 
-#include <QPlainTextEdit>
-#include <QWidget>
+#include "dialogs/memowindow.h"
 
 #include <string>
 
-class TForm6 : public QWidget {
+class TForm6 : public TMemoWindow {
     Q_OBJECT
 public:
     TForm6();
     void ShowLog(const std::string& log);   // empties the text, then adds the log
-
-    QPlainTextEdit* Memo1 = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;   // FormResize
 };
