@@ -7,7 +7,7 @@ source ./scripts-common.sh
 install_missing "${QUBO_PACKAGES[@]}" "${QUBO_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build -DCMAKE_BUILD_TYPE=Release   # the flags run.sh builds with
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUBO_SANITIZE=ON

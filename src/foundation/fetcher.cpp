@@ -82,9 +82,17 @@ std::string ThumbnailFileName(const std::string& code)
     // lower-case hexadecimal digits) start with an escaped byte instead, so that no
     // thumbnail can overwrite them.
     const bool pageName = decoded.size() == 32 && decoded.find_first_not_of("0123456789abcdef") == std::string::npos;
-    if (decoded == ".test" || pageName)
-        return "%" + std::string(1, "0123456789ABCDEF"[(unsigned char)decoded[0] >> 4])
-               + std::string(1, "0123456789ABCDEF"[(unsigned char)decoded[0] & 15]) + decoded.substr(1);
+    if (decoded == ".test" || pageName) {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        const unsigned char first = static_cast<unsigned char>(decoded[0]);
+        std::string escaped;
+        escaped.reserve(decoded.size() + 2);
+        escaped.push_back('%');
+        escaped.push_back(Hex[first >> 4]);
+        escaped.push_back(Hex[first & 15]);
+        escaped.append(decoded, 1, std::string::npos);
+        return escaped;
+    }
     std::string name;
     name.reserve(decoded.size());
     for (const char c : decoded) {
