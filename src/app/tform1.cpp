@@ -51,7 +51,8 @@ TForm1::TForm1()
     setGeometry(385, 230, 800, 550);
     setMinimumSize(400, 260);
 
-    // Shortcuts work whatever control has the focus: the window sees keys first.
+    // The window sees keys before the focused control (so the shortcuts work whatever has the
+    // focus), the thumbnails' mouse buttons, and the wheel over the results.
     qApp->installEventFilter(this);
 
     std::string home = QDir::homePath().toStdString();
@@ -84,14 +85,12 @@ TForm1::TForm1()
         text->setBackgroundRole(QPalette::Window);
         text->viewport()->setBackgroundRole(QPalette::Window);
         text->setGeometry(4, 0, 100, 138);
-        text->viewport()->installEventFilter(this);   // the wheel scrolls the results, not the box
         infotext[size_t(k)] = text;
 
         QLabel* picture = new QLabel(this);
         picture->hide();
         picture->setCursor(Qt::PointingHandCursor);
         picture->setScaledContents(true);
-        picture->installEventFilter(this);
         infoimg[size_t(k)] = picture;
     }
 
@@ -214,7 +213,6 @@ void TForm1::CreateControls()
     ScrollBar1->setMinimum(0);
     ScrollBar1->setMaximum(0);
     ScrollBar1->hide();
-    ScrollBar1->installEventFilter(this);
 
 
     connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
