@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
 #include "support/localsite.h"
+#include "support/cacheentries.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
 
@@ -81,17 +82,6 @@ private:
     int Fd = -1;
     int Port = 0;
 };
-
-// Names in the cache directory, without the cache check's ".test".
-std::set<std::string> CacheEntries(const std::string& dir)
-{
-    std::set<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.path().filename() != ".test")
-            names.insert(entry.path().filename().string());
-    return names;
-}
 
 class FetcherOnLocalSite : public ::testing::Test {
 protected:

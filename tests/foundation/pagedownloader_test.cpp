@@ -2,6 +2,7 @@
 
 #include "foundation/atomicfile.h"
 #include "foundation/settings.h"
+#include "support/cacheentries.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
 
@@ -33,16 +34,6 @@ std::string FileContent(const std::string& path)
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> CacheEntries(const std::string& dir)
-{
-    std::set<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.path().filename() != ".test")
-            names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Stand-in downloaders: shell scripts called like wget, "SCRIPT -O {TARGET} {URL}", that

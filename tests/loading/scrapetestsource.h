@@ -98,3 +98,24 @@ inline void MakeFreshTab(TTabPage& page)
     page.NavPos = -1;
     page.NavSteps.clear();
 }
+
+// One scrape of a page: the record, the fake source that serves it and the stop check.
+using TScrapeFunction = TScrapeOutcome (*)(TTabPage&, const TLoadInput&, TFetchSource&, const TStopCheck&);
+
+template <TScrapeFunction Scrape>
+struct TScrapeRun {
+    TTabPage Page;
+    TScrapeTestSource Source;
+    TCountingStop Stop;
+    TScrapeOutcome Outcome = TScrapeOutcome::Stopped;
+
+    explicit TScrapeRun(std::string body, int status = 200) : Source(std::move(body), status)
+    {
+        MakeFreshTab(Page);
+    }
+    TScrapeOutcome Run(const TLoadInput& input)
+    {
+        Outcome = Scrape(Page, input, Source, Stop.Check());
+        return Outcome;
+    }
+};

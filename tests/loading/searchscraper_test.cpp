@@ -31,21 +31,9 @@ std::string NumberedCode(int i)
     return "v" + std::to_string(i);
 }
 
-struct TSearchRun {
-    TTabPage Page;
-    TScrapeTestSource Source;
-    TCountingStop Stop;
-    TScrapeOutcome Outcome = TScrapeOutcome::Stopped;
-
-    explicit TSearchRun(std::string body, int status = 200) : Source(std::move(body), status)
-    {
-        MakeFreshTab(Page);
-    }
-    TScrapeOutcome Run(const TLoadInput& input)
-    {
-        Outcome = ScrapeSearchPage(Page, input, Source, Stop.Check());
-        return Outcome;
-    }
+struct TSearchRun : TScrapeRun<ScrapeSearchPage> {
+    using TScrapeRun::TScrapeRun;
+    using TScrapeRun::Run;
     TScrapeOutcome Run() { return Run({SearchURL, false, false}); }
 };
 

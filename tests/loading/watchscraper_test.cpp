@@ -26,21 +26,9 @@ std::string WatchPage(const std::string& related, const std::string& extra = {})
         + extra + "<ul class=\"video-list\">" + related + "</ul></body></html>";
 }
 
-struct TWatchRun {
-    TTabPage Page;
-    TScrapeTestSource Source;
-    TCountingStop Stop;
-    TScrapeOutcome Outcome = TScrapeOutcome::Stopped;
-
-    explicit TWatchRun(std::string body, int status = 200) : Source(std::move(body), status)
-    {
-        MakeFreshTab(Page);
-    }
-    TScrapeOutcome Run(const TLoadInput& input)
-    {
-        Outcome = ScrapeWatchPage(Page, input, Source, Stop.Check());
-        return Outcome;
-    }
+struct TWatchRun : TScrapeRun<ScrapeWatchPage> {
+    using TScrapeRun::TScrapeRun;
+    using TScrapeRun::Run;
     TScrapeOutcome Run(const std::string& code = "abc") { return Run(TLoadInput{code, false, false}); }
 };
 
