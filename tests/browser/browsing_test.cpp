@@ -3,6 +3,7 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
+#include "foundation/fetcher.h"
 #include "foundation/textroutines.h"
 
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -209,4 +212,25 @@ TEST_F(MainWindowTest, ScrollBarShowsOnlyWhenRowsDoNotFit)
     EXPECT_EQ(Page(0).ScrollPos, 1);
     Key(Qt::Key_Up);
     EXPECT_EQ(Page(0).ScrollPos, 0);
+}
+
+TEST_F(MainWindowTest, AThumbnailMissingFromTheCacheIsFetchedInTheBackgroundAndDrawn)
+{
+    const auto results = NumberedResults("p", 2, Site.HttpOrigin());
+    ServeSearch("pictures", results);
+    Click(Form->newbtn);
+    Search("pictures");
+    ASSERT_TRUE(WaitForCaption(0, "pictures"));
+    ASSERT_TRUE(WaitFor([&] { return !Form->infoimg[1]->pixmap().isNull(); }));
+
+    // The cached picture goes away; drawing the page again reads only the cache, so the slot
+    // is empty at first and filled once the background fetch brings the picture.
+    ASSERT_EQ(std::remove((CacheDir() + ThumbnailFileName("p1")).c_str()), 0);
+    Click(Form->newbtn);
+    Form->tabs->SetTabIndex(0);
+    EXPECT_TRUE(Form->infoimg[1]->pixmap().isNull());
+    EXPECT_FALSE(Form->infoimg[0]->pixmap().isNull());
+    ASSERT_TRUE(WaitFor([&] { return !Form->infoimg[1]->pixmap().isNull(); }));
+    EXPECT_EQ(Site.RequestCount("/thumb/p1.png"), 2);
+    EXPECT_EQ(Site.RequestCount("/thumb/p0.png"), 1);
 }
