@@ -100,7 +100,7 @@ TForm1::TForm1()
     ThumbnailLoader = std::make_unique<TThumbnailLoader>([self](const std::string& code, const std::string& bytes) {
         QMetaObject::invokeMethod(qApp, [self, code, bytes] {
             if (self)
-                self->ThumbnailArrived(nullptr, -1, code, bytes);
+                self->ThumbnailArrived(code, bytes);
         }, Qt::QueuedConnection);
     });
 

@@ -133,8 +133,9 @@ public:
     void Button7Click() { OpenPagerLink(6); }
     void Button8Click() { OpenPagerLink(7); }
     void searchChange();
-    void ThumbnailArrived(const std::shared_ptr<TTabPage>& page, int slot, const std::string& code,
-                          const std::string& bytes);
+    // A picture the background loader fetched: drawn into every slot of the current page
+    // that shows that code.
+    void ThumbnailArrived(const std::string& code, const std::string& bytes);
 
     // Tabs and navigation.
     void NewTab(bool loading, bool activate);
@@ -190,7 +191,7 @@ private:
     void StopWorkersOfTab(int tab);
     void RetargetWorkers(int from, int to);
     void ShowThumbnail(int slot, const std::string& bytes);
-    void RequestThumbnail(int slot, const TResultItem& item);
+    void RequestThumbnail(const TResultItem& item);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;
     bool IsWheelTarget(QObject* watched) const;

@@ -143,7 +143,7 @@ void TForm1::RenderPage()
         const std::string picture = item.Code.empty() ? std::string() : ReadCachedThumbnail(cacheDir, item.Code);
         ShowThumbnail(k, picture);
         if (picture.empty())
-            RequestThumbnail(k, item);
+            RequestThumbnail(item);
 
         QPlainTextEdit* text = infotext[size_t(k)];
         text->setPlainText(Utf8(ResultSlotText(item, separator)));
@@ -171,7 +171,7 @@ void TForm1::ShowThumbnail(int slot, const std::string& bytes)
         picture->setPixmap(pixmap);
 }
 
-void TForm1::RequestThumbnail(int, const TResultItem& item)
+void TForm1::RequestThumbnail(const TResultItem& item)
 {
     if (item.Code.empty() || item.ThumbURL.empty() || !ThumbnailLoader)
         return;
@@ -180,7 +180,7 @@ void TForm1::RequestThumbnail(int, const TResultItem& item)
     ThumbnailLoader->Request(item.Code, item.ThumbURL);
 }
 
-void TForm1::ThumbnailArrived(const std::shared_ptr<TTabPage>&, int, const std::string& code, const std::string& bytes)
+void TForm1::ThumbnailArrived(const std::string& code, const std::string& bytes)
 {
     ThumbnailsOnTheirWay.erase(code);
     const TTabPage* page = CurrentPage();

@@ -225,8 +225,8 @@ TEST_F(MainWindowTest, AThumbnailMissingFromTheCacheIsFetchedInTheBackgroundAndD
 
     // The cached picture goes away; drawing the page again reads only the cache, so the slot
     // is empty at first and filled once the background fetch brings the picture.
-    ASSERT_EQ(std::remove((CacheDir() + ThumbnailFileName("p1")).c_str()), 0);
     Click(Form->newbtn);
+    ASSERT_EQ(std::remove((CacheDir() + ThumbnailFileName("p1")).c_str()), 0);
     Form->tabs->SetTabIndex(0);
     EXPECT_TRUE(Form->infoimg[1]->pixmap().isNull());
     EXPECT_FALSE(Form->infoimg[0]->pixmap().isNull());
