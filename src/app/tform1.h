@@ -113,6 +113,8 @@ public:
     void searchKeyPress();
     void Timer3Timer();
     void Timer4Timer();
+    // Stops every load bound to the tab (each waited for at most StopWaitLimit), delivers
+    // one that completed meanwhile, and detaches the rest.
     void StopTabLoads(int tab);
     void CollectFinishedLoads();
     void RecordVisit(const TVisit& visit);
@@ -184,11 +186,10 @@ protected:
 private:
     void CreateControls();
     QPushButton* MakeButton(const char* caption, const char* hint, int left, int top, int width, int height);
-    void StopAndDetach(TLoadWorker& worker);
+    void DetachWorkersOfTab(int tab);
     // Takes over finished loads, detaches a running load of the tab, and puts its record
     // into the loading state.
     TTabPage& PrepareLoad(int tab);
-    void StopWorkersOfTab(int tab);
     void RetargetWorkers(int from, int to);
     void ShowThumbnail(int slot, const std::string& bytes);
     void RequestThumbnail(const TResultItem& item);

@@ -46,7 +46,7 @@ void TForm1::CloseTab(int index)
     if (DownloadRunning(index))
         ProcessPool.Terminate(page.DownloadSlot);
 
-    StopWorkersOfTab(index);
+    StopTabLoads(index);
 
     if (page.Done.load(std::memory_order_acquire) && !page.Failed && Windows().Form11) {
         if (page.IsWatchPage)
@@ -78,8 +78,7 @@ void TForm1::RetargetWorkers(int from, int to)
     std::vector<TLoadWorker*> atFrom, atTo;
     auto find = [&](auto& workers) {
         for (auto& worker : workers) {
-            if (!worker->IsRunning())
-                continue;
+            // Also a finished load whose result has not been taken over yet.
             if (worker->IsBoundTo(from))
                 atFrom.push_back(worker.get());
             else if (worker->IsBoundTo(to))

@@ -9,51 +9,44 @@
 
 #include <QLineEdit>
 
-void TForm1::StopAndDetach(TLoadWorker& worker)
-{
-    worker.StopRequested.Request();
-    worker.WaitFinished(StopWaitLimit);
-    worker.TabIndex = -1;   // whatever it still writes goes into its own record only
-}
-
-void TForm1::StopWorkersOfTab(int tab)
-{
-    // Every load still bound to the tab, not only the first of each list.
-    for (auto& worker : SearchThreads)
-        if (worker->IsBoundTo(tab) && worker->IsRunning())
-            StopAndDetach(*worker);
-    for (auto& worker : VideoThreads)
-        if (worker->IsBoundTo(tab) && worker->IsRunning())
-            StopAndDetach(*worker);
-}
-
 void TForm1::StopTabLoads(int tab)
 {
+    // Every load still bound to the tab, not only the first of each list: the running ones
+    // are asked to stop and given the bounded time to end.
+    auto stop = [tab](auto& workers) {
+        for (auto& worker : workers)
+            if (worker->IsBoundTo(tab) && worker->IsRunning()) {
+                worker->StopRequested.Request();
+                worker->WaitFinished(StopWaitLimit);
+            }
+    };
+    stop(SearchThreads);
+    stop(VideoThreads);
+    // A load that completed meanwhile still reaches its tab; whatever else is bound to it
+    // is detached and from now on writes only into its own record.
     CollectFinishedLoads();
-    StopWorkersOfTab(tab);
+    DetachWorkersOfTab(tab);
 }
 
-// A tab has at most one load writing for it: a running earlier load is detached first,
-// without waiting for it, since its result is no longer wanted.
-namespace {
-
-template <typename Workers>
-void DetachRunning(Workers& workers, int tab)
+void TForm1::DetachWorkersOfTab(int tab)
 {
-    for (auto& worker : workers)
-        if (worker->IsBoundTo(tab) && worker->IsRunning()) {
-            worker->StopRequested.Request();
-            worker->TabIndex = -1;
-        }
+    auto detach = [tab](auto& workers) {
+        for (auto& worker : workers)
+            if (worker->IsBoundTo(tab)) {
+                worker->StopRequested.Request();
+                worker->TabIndex = -1;
+            }
+    };
+    detach(SearchThreads);
+    detach(VideoThreads);
 }
-
-} // namespace
 
 TTabPage& TForm1::PrepareLoad(int tab)
 {
+    // A tab has one load writing for it: an earlier one is detached without waiting, since
+    // its result is no longer wanted.
     CollectFinishedLoads();
-    DetachRunning(SearchThreads, tab);
-    DetachRunning(VideoThreads, tab);
+    DetachWorkersOfTab(tab);
     TTabPage& page = *Pages[size_t(tab)];
     page.Failed = false;
     page.Shown = false;
