@@ -5,7 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
 #include "support/localsite.h"
-#include "support/cacheentries.h"
+#include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
 
@@ -31,17 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string FileContent(const std::string& path)
-{
-    std::string bytes;
-    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 TSiteAnswer Answer(int status, const std::string& body, std::chrono::milliseconds delay = {},
                    bool neverAnswer = false)

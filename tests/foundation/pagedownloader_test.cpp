@@ -2,7 +2,7 @@
 
 #include "foundation/atomicfile.h"
 #include "foundation/settings.h"
-#include "support/cacheentries.h"
+#include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
 
@@ -24,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string FileContent(const std::string& path)
-{
-    std::string bytes;
-    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Stand-in downloaders: shell scripts called like wget, "SCRIPT -O {TARGET} {URL}", that
 // record their arguments one per line, one run after another, in SCRIPT.args.

@@ -119,3 +119,13 @@ struct TScrapeRun {
         return Outcome;
     }
 };
+
+// `piece` again and again until the text holds at least `bytes` bytes.
+inline std::string Repeated(const std::string& piece, size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + piece.size());
+    while (out.size() < bytes)
+        out += piece;
+    return out;
+}

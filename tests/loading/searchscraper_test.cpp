@@ -367,32 +367,25 @@ TEST(SearchScraper, ClearsWhatAnEarlierLoadLeftInTheRecord)
 // fail the test and quadratic code cannot pass it.
 TEST(SearchScraper, WorkStaysLinearInThePageSize)
 {
-    const auto repeat = [](const std::string& piece, size_t bytes) {
-        std::string out;
-        out.reserve(bytes + piece.size());
-        while (out.size() < bytes)
-            out += piece;
-        return out;
-    };
     const size_t size = 4 << 20;
     const std::string section = "<ol class=\"item-section\">";
     const std::string bodies[] = {
-        section + repeat("<li>", size),
-        section + repeat("<li", size) + "</ol>",
-        section + repeat("<li>", size) + "</li></ol>",
-        section + "<li>" + repeat("<li></li>", size) + "</li></ol>",
-        section + repeat("<li>x</li>", size) + "</ol>",
-        section + repeat("<ol>", size),
-        section + repeat("<ol></ol>", size),
-        section + repeat("<ol>", size) + "</ol>",
-        "<title>" + repeat("&", size) + "</title>" + section + "</ol>",
-        "<title>" + repeat("&#", size) + ";</title>" + section + "</ol>",
-        section + "<li><a href=\"/watch?v=" + repeat("&amp", size) + "\" title=\"" + repeat("&", size) + "\"></li></ol>",
-        section + "</ol><div class=\"search-pager\">" + repeat("<a ", size) + "</div>",
-        section + "</ol><div class=\"search-pager\">" + repeat("<a <span>", size) + "</a></div>",
-        section + "</ol><div class=\"search-pager\">" + repeat("<a href=\"/results?&&&\"></a>", size) + "</div>",
-        section + repeat("<li><div class=\"yt-lockup-channel\"></div></li>", size) + "</ol>",
-        section + repeat(VideoResult("v"), size) + "</ol>",
+        section + Repeated("<li>", size),
+        section + Repeated("<li", size) + "</ol>",
+        section + Repeated("<li>", size) + "</li></ol>",
+        section + "<li>" + Repeated("<li></li>", size) + "</li></ol>",
+        section + Repeated("<li>x</li>", size) + "</ol>",
+        section + Repeated("<ol>", size),
+        section + Repeated("<ol></ol>", size),
+        section + Repeated("<ol>", size) + "</ol>",
+        "<title>" + Repeated("&", size) + "</title>" + section + "</ol>",
+        "<title>" + Repeated("&#", size) + ";</title>" + section + "</ol>",
+        section + "<li><a href=\"/watch?v=" + Repeated("&amp", size) + "\" title=\"" + Repeated("&", size) + "\"></li></ol>",
+        section + "</ol><div class=\"search-pager\">" + Repeated("<a ", size) + "</div>",
+        section + "</ol><div class=\"search-pager\">" + Repeated("<a <span>", size) + "</a></div>",
+        section + "</ol><div class=\"search-pager\">" + Repeated("<a href=\"/results?&&&\"></a>", size) + "</div>",
+        section + Repeated("<li><div class=\"yt-lockup-channel\"></div></li>", size) + "</ol>",
+        section + Repeated(VideoResult("v"), size) + "</ol>",
     };
     for (const std::string& body : bodies) {
         TTabPage page;

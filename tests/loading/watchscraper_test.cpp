@@ -340,35 +340,28 @@ TEST(WatchScraper, EveryStopCheckEndsTheLoadWithWhatWasWritten)
 // As for search pages: the work is counted in bytes looked at.
 TEST(WatchScraper, WorkStaysLinearInThePageSize)
 {
-    const auto repeat = [](const std::string& piece, size_t bytes) {
-        std::string out;
-        out.reserve(bytes + piece.size());
-        while (out.size() < bytes)
-            out += piece;
-        return out;
-    };
     const size_t size = 4 << 20;
     const std::string head = "<span id=\"eow-title\">t</span>";
     const std::string badge(BadgeOpen);
     const std::string bodies[] = {
-        head + repeat(badge, size),
-        head + repeat(badge, size) + "</li>",
-        head + repeat(badge + "</li>", size),
-        head + repeat("<li class=\"yt-ba" + badge + "x</li>dge-item\">", size) + "</li>",
-        head + repeat("<li class=\"video-list-item", size),
-        head + repeat("<li class=\"video-list-item", size) + "</li>",
-        head + repeat("<li class=\"video-list-item<li", size) + "</li></li>",
-        head + repeat("<li class=\"video-list-item\"></li>", size),
-        head + repeat(RelatedItem("r"), size),
-        head + repeat("<li class=\"yt-uix-scroller-scroll-unit", size),
-        head + repeat("<li class=\"yt-uix-scroller-scroll-unit\"></li>", size),
-        head + repeat("<li class=\"yt-uix-scroller-scroll-unit\"><h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">&&</li>",
+        head + Repeated(badge, size),
+        head + Repeated(badge, size) + "</li>",
+        head + Repeated(badge + "</li>", size),
+        head + Repeated("<li class=\"yt-ba" + badge + "x</li>dge-item\">", size) + "</li>",
+        head + Repeated("<li class=\"video-list-item", size),
+        head + Repeated("<li class=\"video-list-item", size) + "</li>",
+        head + Repeated("<li class=\"video-list-item<li", size) + "</li></li>",
+        head + Repeated("<li class=\"video-list-item\"></li>", size),
+        head + Repeated(RelatedItem("r"), size),
+        head + Repeated("<li class=\"yt-uix-scroller-scroll-unit", size),
+        head + Repeated("<li class=\"yt-uix-scroller-scroll-unit\"></li>", size),
+        head + Repeated("<li class=\"yt-uix-scroller-scroll-unit\"><h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">&&</li>",
                       size),
-        head + "<p id=\"eow-description\">" + repeat("<br /><BR /><b", size) + "</p>",
-        head + "<p id=\"eow-description\">" + repeat("<br /", size),
-        "<title>" + repeat("&", size) + "</title>" + head,
-        head + "<h3 class=\"playlist-title\">" + repeat("&<", size) + "</h3>",
-        repeat("eow-titl", size),
+        head + "<p id=\"eow-description\">" + Repeated("<br /><BR /><b", size) + "</p>",
+        head + "<p id=\"eow-description\">" + Repeated("<br /", size),
+        "<title>" + Repeated("&", size) + "</title>" + head,
+        head + "<h3 class=\"playlist-title\">" + Repeated("&<", size) + "</h3>",
+        Repeated("eow-titl", size),
     };
     for (const std::string& body : bodies) {
         TTabPage page;

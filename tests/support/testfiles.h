@@ -1,10 +1,24 @@
 #pragma once
-// What a cache directory holds, for tests.
+// Files for tests: what a cache directory holds, and whole files read and written.
+
+#include "foundation/atomicfile.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
+
+inline std::string FileContent(const std::string& path)
+{
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // Names in the cache directory, without the cache check's ".test".
 inline std::set<std::string> CacheEntries(const std::string& dir)
