@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int ToolbarTop = 4;
@@ -55,9 +53,8 @@ TForm1::TForm1()
     // focus), the thumbnails' mouse buttons, and the wheel over the results.
     qApp->installEventFilter(this);
 
-    std::string home = QDir::homePath().toStdString();
-    SetUserDir(UserDirForHome(home));
-    ::mkdir(UserDir().c_str(), 0700);   // one level; a failure shows only when closing
+    SetUserDir(UserDirForHome(QDir::homePath().toStdString()));
+    MakeUserDir();   // a failure shows only when the window closes
 
     ProcessPool.Clear();
 
@@ -238,7 +235,7 @@ void TForm1::CreateControls()
 
     // Buttons that only open a window show it and bring it to the front.
     auto opens = [this](QPushButton* button, auto window) {
-        connect(button, &QPushButton::clicked, this, [window] { ShowAndRaise(reinterpret_cast<QWidget*>(window())); });
+        connect(button, &QPushButton::clicked, this, [window] { ShowAndRaise(window()); });
     };
     opens(Button11, [] { return static_cast<QWidget*>(Windows().Form3); });
     opens(Button16, [] { return static_cast<QWidget*>(Windows().Form4); });

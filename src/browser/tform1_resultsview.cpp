@@ -2,6 +2,7 @@
 // slots and the windows that mirror the current tab.
 
 #include "app/tform1.h"
+#include "app/utf8text.h"
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/resultslayout.h"
@@ -22,15 +23,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-
-namespace {
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 std::string TForm1::AddressOf(const TTabPage& page) const
 {
@@ -140,7 +132,7 @@ void TForm1::RenderPage()
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
         const TResultItem& item = page->Items[size_t(k)];
         // Drawing reads the cache only; a missing picture is fetched in the background.
-        const std::string picture = item.Code.empty() ? std::string() : ReadCachedThumbnail(cacheDir, item.Code);
+        const std::string picture = ReadCachedThumbnail(cacheDir, item.Code);
         ShowThumbnail(k, picture);
         if (picture.empty())
             RequestThumbnail(item);

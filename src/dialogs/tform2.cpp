@@ -1,5 +1,7 @@
 #include "dialogs/tform2.h"
 
+#include "app/utf8text.h"
+
 TForm2::TForm2() : TMemoWindow("Description", 740, 550)
 {
     Memo1->setBackgroundRole(QPalette::Window);
@@ -9,5 +11,5 @@ TForm2::TForm2() : TMemoWindow("Description", 740, 550)
 void TForm2::ShowDescription(const std::string& description)
 {
     Memo1->clear();
-    Memo1->appendPlainText(QString::fromUtf8(description.data(), qsizetype(description.size())));
+    Memo1->appendPlainText(Utf8(description));
 }

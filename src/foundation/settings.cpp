@@ -124,16 +124,19 @@ bool WriteConfigFile(const std::string& path, const TSettings& settings)
     return ReplaceFileAtomically(path, bytes);
 }
 
-bool SaveConfigFile(const TSettings& settings)
+bool MakeUserDir()
 {
     const std::string& dir = UserDir();
     struct stat info;
-    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        ::mkdir(dir.c_str(), 0700);   // the parent must exist already
-        if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return false;
-    }
-    return WriteConfigFile(dir + "config", settings);
+    if (::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    ::mkdir(dir.c_str(), 0700);   // one level: the parent must exist already
+    return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SaveConfigFile(const TSettings& settings)
+{
+    return MakeUserDir() && WriteConfigFile(UserDir() + "config", settings);
 }
 
 std::string NormaliseCacheDir(const std::string& dir)

@@ -21,6 +21,8 @@ struct TSettings {
 const std::string& UserDir();
 void SetUserDir(const std::string& dir);
 std::string UserDirForHome(const std::string& home);
+// Creates UserDir when it is missing (one level, never its parents); true when it exists.
+bool MakeUserDir();
 
 // Reads up to five lines over `defaults`; a missing or unreadable file keeps the defaults.
 TSettings ReadConfigFile(const std::string& path);

@@ -1,15 +1,8 @@
 #include "lists/tform5.h"
 
+#include "app/utf8text.h"
+
 #include <string>
-
-namespace {
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 TForm5::TForm5()
 {
