@@ -16,10 +16,7 @@ fi
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fixtures/pages/* "$corpus/"
-if [ -d ../shared/realpages ]; then
-    cp ../shared/realpages/*.html "$corpus/"
-fi
+cp tests/fixtures/pages/* tests/fixtures/realpages/*.html "$corpus/"
 findings="$builddir/fuzz-findings"
 mkdir -p "$findings"
 
