@@ -1,15 +1,19 @@
 // The browser's own timings against the local stand-in site with 50 ms added to every answer:
-// from Return in the search box to the last of twenty thumbnails drawn, the scrape of a page
-// with its twenty thumbnails (parallel, and serial for comparison), and RenderPage of a
-// cached page of twenty results.
+// from Return in the search box to the caption and the last of twenty thumbnails drawn (over
+// HTTP and HTTPS, with a trace of where the time went), a second search right after the first
+// (its time and the connections it opened), a tab switch to a cached page, the start-up to the
+// main window shown, the scrape of a page with its twenty thumbnails (parallel, and serial for
+// comparison), and RenderPage of a cached page of twenty results.
 
 #include "app/tform1.h"
 #include "app/windows.h"
+#include "browser/buttontablist/tbuttontablist.h"
 #include "foundation/atomicfile.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
 #include "loading/searchscraper.h"
+#include "loading/tabcaption.h"
 #include "support/localsite.h"
 #include "support/sitepages.h"
 #include "support/testapp.h"
@@ -21,11 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
 constexpr auto SiteDelay = std::chrono::milliseconds(50);
 
 struct TBenchSite {
@@ -36,7 +43,8 @@ struct TBenchSite {
     {
         TestApplication();
         Site.SetExtraDelay(SiteDelay);
-        OverrideSiteOriginForTests(Site.HttpOrigin());
+        TrustCertificateFileForTests(Site.CertificateFile());
+        UseOrigin(false);
         setenv("HOME", Home.path().toLocal8Bit().constData(), 1);
         QDir().mkpath(Home.path() + "/.qubo");
         ReplaceFileAtomically(Home.path().toStdString() + "/.qubo/config",
@@ -46,11 +54,17 @@ struct TBenchSite {
         PublishSettings(settings);
     }
     std::string CacheDir() const { return Home.path().toStdString() + "/cache/"; }
+    std::string Origin() const { return Tls ? Site.HttpsOrigin() : Site.HttpOrigin(); }
+    void UseOrigin(bool tls)
+    {
+        Tls = tls;
+        OverrideSiteOriginForTests(Origin());
+    }
 
     // A search page of twenty results, each with its own thumbnail.
     std::string Serve(const std::string& words)
     {
-        const auto results = NumberedResults(words, 20, Site.HttpOrigin());
+        const auto results = NumberedResults(words, 20, Origin());
         Site.Serve("/results?q=" + words, 200, SearchResultsPage(words, results));
         int n = 0;
         for (const TFakeResult& r : results) {
@@ -62,12 +76,111 @@ struct TBenchSite {
         return SearchPageURL(words);
     }
     void EmptyCache() const { QDir(QString::fromStdString(CacheDir())).removeRecursively(); }
+
+    bool Tls = false;
 };
 
 TBenchSite& Bench()
 {
     static TBenchSite* bench = new TBenchSite;
     return *bench;
+}
+
+// The main window with one empty tab, for the window benchmarks.
+TForm1* OpenWindow()
+{
+    CreateWindows();
+    TForm1* form = Windows().Form1;
+    form->show();
+    form->NewTab(false, true);
+    return form;
+}
+
+bool AllThumbnailsDrawn(const TForm1* form)
+{
+    for (const QLabel* picture : form->infoimg)
+        if (picture->pixmap().isNull())
+            return false;
+    return true;
+}
+
+double Milliseconds(TClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Where one search's time went, in milliseconds from Return, read from the site's request log
+// and from watching the window.
+struct TSearchTrace {
+    double PageAsked = 0, PageAnswered = 0, FirstThumbnailAsked = 0, LastThumbnailAsked = 0,
+           LastThumbnailAnswered = 0, CaptionShown = 0, AllDrawn = 0;
+    double MaxThumbnailsInFlight = 0;
+
+    void Add(const TSearchTrace& t)
+    {
+        PageAsked += t.PageAsked;
+        PageAnswered += t.PageAnswered;
+        FirstThumbnailAsked += t.FirstThumbnailAsked;
+        LastThumbnailAsked += t.LastThumbnailAsked;
+        LastThumbnailAnswered += t.LastThumbnailAnswered;
+        CaptionShown += t.CaptionShown;
+        AllDrawn += t.AllDrawn;
+        MaxThumbnailsInFlight += t.MaxThumbnailsInFlight;
+    }
+    void Report(benchmark::State& state) const
+    {
+        const auto avg = benchmark::Counter::kAvgIterations;
+        state.counters["page_asked"] = benchmark::Counter(PageAsked, avg);
+        state.counters["page_answered"] = benchmark::Counter(PageAnswered, avg);
+        state.counters["thumb_first_asked"] = benchmark::Counter(FirstThumbnailAsked, avg);
+        state.counters["thumb_last_asked"] = benchmark::Counter(LastThumbnailAsked, avg);
+        state.counters["thumb_last_answered"] = benchmark::Counter(LastThumbnailAnswered, avg);
+        state.counters["caption"] = benchmark::Counter(CaptionShown, avg);
+        state.counters["drawn"] = benchmark::Counter(AllDrawn, avg);
+        state.counters["thumbs_in_flight"] = benchmark::Counter(MaxThumbnailsInFlight, avg);
+    }
+};
+
+// Presses Return in the search box and waits for the caption and all twenty thumbnails.
+bool SearchAndWait(TForm1* form, TBenchSite& bench, const std::string& words, TSearchTrace& trace)
+{
+    form->search->setText(QString::fromStdString(words));
+    const TClock::time_point start = TClock::now();
+    QTest::keyClick(form->search, Qt::Key_Return);
+    const std::string caption = CaptionOfLoad(false, words);
+    TClock::time_point captionSeen{};
+    const bool done = WaitFor([&] {
+        if (captionSeen == TClock::time_point{} && form->tabs->Tabs()[form->CurrentTab()] == caption)
+            captionSeen = TClock::now();
+        return captionSeen != TClock::time_point{} && AllThumbnailsDrawn(form);
+    });
+    const TClock::time_point end = TClock::now();
+    if (!done)
+        return false;
+    trace = {};
+    trace.CaptionShown = Milliseconds(captionSeen - start);
+    trace.AllDrawn = Milliseconds(end - start);
+    std::vector<std::pair<TClock::time_point, int>> edges;   // +1 asked, -1 answered
+    bool firstThumbnail = true;
+    for (const TSiteRequest& r : bench.Site.Requests()) {
+        if (r.Target.rfind("/results?q=" + words, 0) == 0) {
+            trace.PageAsked = Milliseconds(r.Received - start);
+            trace.PageAnswered = Milliseconds(r.Answered - start);
+        } else if (r.Target.rfind("/thumb/" + words, 0) == 0) {
+            const double asked = Milliseconds(r.Received - start);
+            trace.FirstThumbnailAsked = firstThumbnail ? asked : std::min(trace.FirstThumbnailAsked, asked);
+            trace.LastThumbnailAsked = std::max(trace.LastThumbnailAsked, asked);
+            trace.LastThumbnailAnswered = std::max(trace.LastThumbnailAnswered, Milliseconds(r.Answered - start));
+            firstThumbnail = false;
+            edges.emplace_back(r.Received, +1);
+            edges.emplace_back(r.Answered, -1);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    int inFlight = 0;
+    for (const auto& edge : edges)
+        trace.MaxThumbnailsInFlight = std::max<double>(trace.MaxThumbnailsInFlight, inFlight += edge.second);
+    return true;
 }
 
 // Fetches each thumbnail before the scrape goes on, one after another.
@@ -86,6 +199,7 @@ template <typename Source>
 void ScrapeWithThumbnails(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
+    bench.UseOrigin(false);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,45 +219,116 @@ void ScrapeWithThumbnails(benchmark::State& state)
 void BM_ScrapeWithTwentyThumbnailsParallel(benchmark::State& state) { ScrapeWithThumbnails<TFetcher>(state); }
 void BM_ScrapeWithTwentyThumbnailsSerial(benchmark::State& state) { ScrapeWithThumbnails<TSerialSource>(state); }
 
+// Arg 0: HTTP, 1: HTTPS. Each round searches new words on an empty cache.
 void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
-    CreateWindows();
-    TForm1* form = Windows().Form1;
-    form->show();
-    form->NewTab(false, true);
+    bench.UseOrigin(state.range(0) != 0);
+    TForm1* form = OpenWindow();
+    TSearchTrace total;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.EmptyCache();
-        const std::string words = "window" + std::to_string(round++);
+        const std::string words = "window" + std::to_string(state.range(0)) + "x" + std::to_string(round++);
         bench.Serve(words);
-        form->search->setText(QString::fromStdString(words));
+        bench.Site.ClearLog();
         state.ResumeTiming();
-        form->searchKeyPress();
-        const bool drawn = WaitFor([&] {
-            for (QLabel* picture : form->infoimg)
-                if (picture->pixmap().isNull())
-                    return false;
-            return true;
-        });
-        if (!drawn)
-            state.SkipWithError("thumbnails did not arrive");
+        TSearchTrace trace;
+        if (!SearchAndWait(form, bench, words, trace)) {
+            state.SkipWithError("the search did not finish");
+            break;
+        }
+        total.Add(trace);
+    }
+    total.Report(state);
+    DestroyWindows();
+}
+
+// A second search over HTTPS right after a first one: its time and the connections it opened.
+void BM_SecondSearchOverHttps(benchmark::State& state)
+{
+    TBenchSite& bench = Bench();
+    bench.UseOrigin(true);
+    TForm1* form = OpenWindow();
+    double connections = 0;
+    TSearchTrace total;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.EmptyCache();
+        const std::string first = "first" + std::to_string(round);
+        const std::string second = "second" + std::to_string(round++);
+        bench.Serve(first);
+        bench.Serve(second);
+        TSearchTrace trace;
+        if (!SearchAndWait(form, bench, first, trace)) {
+            state.SkipWithError("the first search did not finish");
+            break;
+        }
+        bench.Site.ClearLog();
+        state.ResumeTiming();
+        if (!SearchAndWait(form, bench, second, trace)) {
+            state.SkipWithError("the second search did not finish");
+            break;
+        }
+        total.Add(trace);
+        connections += bench.Site.ConnectionCount();
+    }
+    state.counters["new_connections"] = benchmark::Counter(connections, benchmark::Counter::kAvgIterations);
+    total.Report(state);
+    DestroyWindows();
+}
+
+// From one tab to another whose page of twenty results (and thumbnails) is in the cache.
+void BM_TabSwitchToCachedPage(benchmark::State& state)
+{
+    TBenchSite& bench = Bench();
+    bench.UseOrigin(false);
+    TForm1* form = OpenWindow();
+    TSearchTrace trace;
+    bench.Serve("tabone");
+    bench.Serve("tabtwo");
+    bool ready = SearchAndWait(form, bench, "tabone", trace);
+    form->NewTab(false, true);
+    ready = ready && SearchAndWait(form, bench, "tabtwo", trace);
+    if (!ready)
+        state.SkipWithError("the pages did not load");
+    int tab = 0;
+    for (auto _ : state) {
+        form->tabs->SetTabIndex(tab);
+        if (!AllThumbnailsDrawn(form))
+            state.SkipWithError("thumbnails missing after the switch");
+        tab = 1 - tab;
     }
     DestroyWindows();
+}
+
+// Creating the eleven windows and showing the main window, as the program starts.
+void BM_StartUpToMainWindowShown(benchmark::State& state)
+{
+    Bench();
+    for (auto _ : state) {
+        CreateWindows();
+        TForm1* form = Windows().Form1;
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form))
+            state.SkipWithError("the main window was not shown");
+        state.PauseTiming();
+        DestroyWindows();
+        state.ResumeTiming();
+    }
 }
 
 void BM_RenderPageOfTwentyCachedResults(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
-    CreateWindows();
-    TForm1* form = Windows().Form1;
-    form->show();
-    form->NewTab(false, true);
+    bench.UseOrigin(false);
+    TForm1* form = OpenWindow();
     bench.Serve("render");
-    form->search->setText("render");
-    form->searchKeyPress();
-    WaitFor([&] { return form->CurrentPage()->Done.load() && form->CurrentPage()->Shown; });
+    TSearchTrace trace;
+    if (!SearchAndWait(form, bench, "render", trace))
+        state.SkipWithError("the page did not load");
     for (auto _ : state)
         form->RenderPage();
     DestroyWindows();
@@ -153,7 +338,14 @@ void BM_RenderPageOfTwentyCachedResults(benchmark::State& state)
 
 BENCHMARK(BM_ScrapeWithTwentyThumbnailsParallel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ScrapeWithTwentyThumbnailsSerial)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ReturnToLastThumbnailDrawn)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// The window timings: one search per run, ten runs, the median reported.
+BENCHMARK(BM_ReturnToLastThumbnailDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->DisplayAggregatesOnly()->UseRealTime();
+BENCHMARK(BM_SecondSearchOverHttps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->DisplayAggregatesOnly()->UseRealTime();
+BENCHMARK(BM_TabSwitchToCachedPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->DisplayAggregatesOnly()->UseRealTime();
 BENCHMARK(BM_RenderPageOfTwentyCachedResults)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
