@@ -6,30 +6,57 @@
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <deque>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool IsRegularFile(const std::string& path)
+// A cache file counts only as a regular file within the client's body cap: a directory or
+// FIFO planted under the name would otherwise fail the read or block it, and a larger file
+// (left by a page downloader, say) would be read whole at every redraw.
+bool IsCacheFile(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+           && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
 }
 
-// A cache file counts only as a whole regular file that can be read; a directory or FIFO
-// planted under the name would otherwise fail the read or block it.
 bool ReadCacheFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    if (!IsRegularFile(path))
+    // Checked on the open file, which a concurrent replacement cannot swap; O_NONBLOCK so
+    // that opening a planted FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    if (!ReadWholeFile(path, bytes)) {
-        bytes.clear();
-        return false;
+    struct stat info {};
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
+    if (whole) {
+        bytes.reserve(size_t(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            if (size_t(n) > THttpClient::MaxBodyBytes - bytes.size()) {
+                whole = false;   // grew past the cap while being read
+                break;
+            }
+            bytes.append(buffer, size_t(n));
+        }
     }
-    return true;
+    ::close(fd);
+    if (!whole)
+        bytes.clear();
+    return whole;
 }
 
 void StoreInCache(const std::string& cacheDir, const std::string& file, const std::string& bytes)
@@ -212,7 +239,7 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
         return;
     const TSettings settings = CurrentSettings();
     const std::string file = settings.TMP + ThumbnailFileName(code);
-    if (!refresh && (target ? ReadCacheFile(file, bytes) : IsRegularFile(file)))
+    if (!refresh && (target ? ReadCacheFile(file, bytes) : IsCacheFile(file)))
         return;
     const std::string decodedUrl = DecodeEntities(url);
     if (!IsFetchableURL(decodedUrl))
@@ -241,7 +268,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
     std::string file = settings.TMP + ThumbnailFileName(code);
     if (!Impl->BatchFiles.insert(file).second)
         return;
-    if (!refresh && IsRegularFile(file))
+    if (!refresh && IsCacheFile(file))
         return;
     std::string decodedUrl = DecodeEntities(url);
     if (!IsFetchableURL(decodedUrl))

@@ -36,13 +36,15 @@ public:
     virtual bool FinishThumbnails() = 0;
 };
 
-// One per worker (or per background thumbnail loader). Keeps its connections alive across
-// requests, runs at most MaxParallelThumbnails transfers at once, and ends any transfer or
-// page downloader run at once when `stop` is requested. Settings are read from
-// CurrentSettings() and UseExternalDownloader at each call.
+// One per worker (or per background thumbnail loader). Its requests share the process-wide
+// connection pool; it runs at most MaxParallelThumbnails thumbnail transfers at once, and
+// ends its own transfers or page downloader run at once when `stop` is requested. Settings
+// are read from CurrentSettings() and UseExternalDownloader at each call.
 class TFetcher final : public TFetchSource {
 public:
-    static constexpr int MaxParallelThumbnails = 8;
+    // A search page names twenty thumbnails, all fetched at once; a page naming hundreds
+    // still opens no more than this many transfers for one load.
+    static constexpr int MaxParallelThumbnails = 32;
 
     explicit TFetcher(TStopFlag* stop = nullptr);
     ~TFetcher() override;

@@ -1,16 +1,21 @@
 #pragma once
-// The built-in HTTP client: GETs over libcurl (TLS through OpenSSL), several at once on one
-// curl multi handle, whose connection cache keeps connections alive between requests. No
-// request headers of our own are sent, redirects are not followed, and only http and https
-// are spoken. A stop request wakes the wait at once and aborts every transfer.
+// The built-in HTTP client of one load (or of the background thumbnail loader). Its requests
+// run on the process-wide connection pool (connectionpool.h), so connections, TLS sessions
+// and name look-ups are shared by every load, and a page's requests to one host multiplex
+// over one HTTP/2 connection where the server offers it. Redirects are not followed, only
+// http and https are spoken, and the answer is decoded (gzip, br, zstd) before anyone sees
+// it. A stop request wakes the wait at once and abandons this client's transfers only.
 
 #include "foundation/stopflag.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A transfer that got no whole HTTP response reports -1000 minus libcurl's CURLcode:
 // -1001 unsupported scheme, -1006 host not resolved, -1007 connection refused, -1023 body
@@ -24,42 +29,55 @@ constexpr int UnsupportedSchemeStatus = TransferFailureStatus(1);  // CURLE_UNSU
 struct THttpResult {
     bool Responded = false;   // a whole HTTP response came back, whatever its status
     int Status = 0;           // the HTTP status, else a failure status as above
-    std::string Body;         // what the response carried
+    std::string Body;         // what the response carried, decoded
 };
+
+// One request. A plain GET needs only the URL; a POST carries a body, and either may add
+// header lines ("Name: value") to the client's own.
+struct THttpRequest {
+    std::string Method = "GET";
+    std::string Url;
+    std::string Body;
+    std::vector<std::string> Headers;
+};
+
+class TTransferMailbox;
 
 class THttpClient {
 public:
-    // Pages are a few hundred kilobytes, thumbnails less; a larger body is refused.
+    // Pages are a few hundred kilobytes, thumbnails less; a larger (decoded) body is refused.
     static constexpr size_t MaxBodyBytes = size_t(32) << 20;
     static constexpr long TimeoutSeconds = 90;
 
     using TDone = std::function<void(THttpResult&&)>;
 
     explicit THttpClient(TStopFlag* stop);
-    ~THttpClient();   // aborts what is still running; no `done` runs
+    ~THttpClient();   // abandons what is still running; no `done` runs
     THttpClient(const THttpClient&) = delete;
     THttpClient& operator=(const THttpClient&) = delete;
 
-    // Begins a GET; `done` runs on this thread, from within Get or RunUntilIdle, once it ended.
+    // Begins a request; `done` runs on this thread, from within Get, Send or RunUntilIdle,
+    // once it ended.
+    void Start(THttpRequest request, TDone done);
     void Start(const std::string& url, TDone done);
-    // A GET that waits for its own end; started transfers progress meanwhile.
+    // A request that waits for its own end; started transfers progress meanwhile.
+    THttpResult Send(THttpRequest request);
     THttpResult Get(const std::string& url);
     // Drives every started transfer to its end, including those that `done` handlers start.
     // False when a stop request cut the wait short: everything still running was then
-    // aborted, its `done` given TransferStoppedStatus.
+    // abandoned, its `done` given TransferStoppedStatus.
     bool RunUntilIdle();
-    size_t ActiveTransfers() const { return Transfers.size(); }
+    size_t ActiveTransfers() const { return Pending.size(); }
 
 private:
-    struct TTransfer;
     bool Run(const std::function<bool()>& finished);
-    void CollectFinished();
+    void Deliver(std::deque<std::pair<uint64_t, THttpResult>> results);
     void AbortAll();
-    void Drop(TTransfer& transfer);
 
     TStopFlag* Stop;
-    void* Multi;   // CURLM*
-    std::list<std::unique_ptr<TTransfer>> Transfers;
+    std::shared_ptr<TTransferMailbox> Mailbox;
+    std::map<uint64_t, TDone> Pending;   // started and not yet delivered, by transfer number
+    uint64_t NextId = 0;
 };
 
 // Test builds: the CA file that later transfers trust instead of the system's store (an

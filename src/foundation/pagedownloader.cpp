@@ -3,6 +3,7 @@
 #include "foundation/atomicfile.h"
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
+#include "foundation/httpclient.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,10 +17,18 @@ namespace {
 // How often the stop flag is looked at while the program starts and runs.
 constexpr int PollMilliseconds = 10;
 
-bool IsNonEmptyRegularFile(const std::string& path)
+// The built-in client's cap holds here too: a larger file is a failed run.
+bool IsNonEmptyRegularFileWithinCap(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+           && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
+}
+
+bool IsOverCap(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_size) > THttpClient::MaxBodyBytes;
 }
 
 QString FromLocalBytes(const std::string& text)
@@ -71,6 +80,7 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
 
     bool stopped = false;
     bool started = false;
+    bool overCap = false;
     while (!(started = process.waitForStarted(PollMilliseconds))) {
         if (process.state() == QProcess::NotRunning)
             break;   // could not be started: like a program that wrote nothing
@@ -87,13 +97,16 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
                 stopped = true;
                 break;
             }
+            // A file past the cap is already a failed run: the program is not waited for.
+            if ((overCap = IsOverCap(temporary)))
+                break;
         }
     }
     if (process.state() != QProcess::NotRunning)
         KillAndReap(process);
 
-    const bool succeeded = started && !stopped && process.exitStatus() == QProcess::NormalExit
-                           && process.exitCode() == 0 && IsNonEmptyRegularFile(temporary);
+    const bool succeeded = started && !stopped && !overCap && process.exitStatus() == QProcess::NormalExit
+                           && process.exitCode() == 0 && IsNonEmptyRegularFileWithinCap(temporary);
     if (succeeded)
         CommitTemporaryFile(temporary, file);
     else

@@ -38,8 +38,9 @@ TLoadWorker::~TLoadWorker()
     Join();
 }
 
-void TLoadWorker::Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay)
+void TLoadWorker::Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay, TPublished published)
 {
+    Published = std::move(published);
     TLoadInput input{Target, replaying, refresh};
     Thread = std::thread([this, input = std::move(input), startDelay]() mutable { Run(std::move(input), startDelay); });
 }
@@ -104,6 +105,10 @@ void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
         break;
     }
     Finished.store(true, std::memory_order_release);
+    // The user-interface thread destroys a worker only after joining it, so this is safe
+    // after Finished.
+    if (outcome != TScrapeOutcome::Stopped && Published)
+        Published();
 }
 
 TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,8 +48,12 @@ public:
     TLoadWorker(const TLoadWorker&) = delete;
     TLoadWorker& operator=(const TLoadWorker&) = delete;
 
+    // Called on the worker's thread once a completed or failed load has published Done (a
+    // stopped one publishes nothing); it must only ask the user-interface thread to look.
+    using TPublished = std::function<void()>;
+
     // Starts the thread, which pauses `startDelay` first; the flags are the load's own.
-    void Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay);
+    void Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay, TPublished published = {});
     // Waits until Finished, at most `limit`; true when finished.
     bool WaitFinished(std::chrono::milliseconds limit) const;
     // Ends the thread (after Finished, this does not block).
@@ -75,6 +80,7 @@ protected:
 
 private:
     void Run(TLoadInput input, std::chrono::milliseconds startDelay);
+    TPublished Published;   // set before the thread starts, then the worker's only
     std::thread Thread;
 };
 

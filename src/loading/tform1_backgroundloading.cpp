@@ -7,7 +7,27 @@
 #include "app/windows.h"
 #include "loading/tabcaption.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+// A finished load wakes the completion watch at once: a queued call into the very step that
+// Timer3Timer runs, so that order, hand-over and captions stay as the timer makes them.
+// Timer3 still ticks as the fallback.
+TLoadWorker::TPublished CompletionWakeUp(TForm1* form)
+{
+    QPointer<TForm1> self(form);
+    return [self] {
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self)
+                self->Timer3Timer();
+        }, Qt::QueuedConnection);
+    };
+}
+
+} // namespace
 
 void TForm1::StopTabLoads(int tab)
 {
@@ -66,7 +86,7 @@ void TForm1::StartSearch(const std::string& url, int tab)
     page.IsWatchPage = false;
 
     SearchThreads.push_back(std::make_unique<TSearchThread>(tab, url, page));
-    SearchThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay);
+    SearchThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
     RefreshRequested = false;   // the refresh belongs to this one load
 }
 
@@ -79,7 +99,7 @@ void TForm1::StartVideo(const std::string& code, int tab)
     page.HasList = code.find("&list=") != std::string::npos;
 
     VideoThreads.push_back(std::make_unique<TVideoThread>(tab, code, page));
-    VideoThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay);
+    VideoThreads.back()->Start(NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
     RefreshRequested = false;
 }
 

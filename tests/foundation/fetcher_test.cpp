@@ -209,7 +209,7 @@ TEST_F(FetcherOnLocalSite, SecondFetchComesFromTheCacheFileAndRefreshOverwritesI
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(url)});   // no temporaries left
 }
 
-TEST_F(FetcherOnLocalSite, SendsOnlyTheClientsDefaultHeaders)
+TEST_F(FetcherOnLocalSite, SendsOnlyTheClientsDefaultHeadersAndTheEncodingsItDecodes)
 {
     Site.Serve("/watch?v=abc", 200, "page");
     TFetcher fetcher;
@@ -221,7 +221,7 @@ TEST_F(FetcherOnLocalSite, SendsOnlyTheClientsDefaultHeaders)
     std::set<std::string> names;
     for (const auto& [name, value] : requests[0].Headers)
         names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"accept", "host"}));
+    EXPECT_EQ(names, (std::set<std::string>{"accept", "accept-encoding", "host"}));
 }
 
 TEST_F(FetcherOnLocalSite, EmptyUrlIsNotFoundWithoutARequest)

@@ -1,5 +1,7 @@
 #include "localsite.h"
 
+#include "compression.h"
+
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +41,9 @@ using TClock = std::chrono::steady_clock;
 // A test never needs more; anything bigger is a broken client and ends the connection.
 constexpr size_t MaxHeadBytes = 64 * 1024;
 constexpr size_t MaxDiscardedBodyBytes = 16 * 1024 * 1024;
+// Far above the thumbnails of a page, so that a burst of connections is never dropped (the
+// kernel may cap it lower, at net.core.somaxconn).
+constexpr int ListenBacklog = 4096;
 
 struct TSslDeleter {
     void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
@@ -157,7 +163,7 @@ int Listen(int port, int& boundPort)
     address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, ListenBacklog) != 0
         || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         const int error = errno;
         close(fd);
@@ -288,6 +294,8 @@ public:
         }
         return true;
     }
+
+    bool Resumed() const { return Ssl && SSL_session_reused(Ssl.get()) == 1; }
 
     // Holds the connection silent until the peer closes it or the site stops.
     void WaitForPeerClose()
@@ -435,22 +443,29 @@ const char* ReasonPhrase(int status)
     }
 }
 
-std::string AnswerBytes(const TSiteAnswer& answer, bool close)
+// The head and the body of an answer; `encoding`, when not empty, is the body's Content-Encoding.
+std::pair<std::string, std::string> AnswerBytes(const TSiteAnswer& answer, bool close, const std::string& encoding = {})
 {
-    std::string out = "HTTP/1.1 " + std::to_string(answer.Status) + " " + ReasonPhrase(answer.Status) + "\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(answer.Status) + " " + ReasonPhrase(answer.Status) + "\r\n";
     if (!answer.ContentType.empty())
-        out += "Content-Type: " + answer.ContentType + "\r\n";
+        head += "Content-Type: " + answer.ContentType + "\r\n";
     for (const auto& [name, value] : answer.Headers)
-        out += name + ": " + value + "\r\n";
+        head += name + ": " + value + "\r\n";
     const bool bodyless = answer.Status == 204 || answer.Status == 304;
+    std::string body = bodyless ? std::string() : encoding.empty() ? answer.Body : EncodeContent(encoding, answer.Body);
+    if (!encoding.empty())
+        head += "Content-Encoding: " + encoding + "\r\n";
     if (!bodyless)
-        out += "Content-Length: " + std::to_string(answer.Body.size()) + "\r\n";
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     if (close)
-        out += "Connection: close\r\n";
-    out += "\r\n";
-    if (!bodyless)
-        out += answer.Body;
-    return out;
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    return {std::move(head), std::move(body)};
+}
+
+std::string Joined(std::pair<std::string, std::string> bytes)
+{
+    return bytes.first + bytes.second;
 }
 
 TSiteAnswer PlainAnswer(int status)
@@ -465,6 +480,24 @@ bool HasToken(const std::map<std::string, std::string>& headers, const std::stri
 {
     const auto it = headers.find(name);
     return it != headers.end() && Lower(it->second).find(token) != std::string::npos;
+}
+
+// Whether the request's Accept-Encoding names `encoding` as one of its entries.
+bool Accepts(const std::map<std::string, std::string>& headers, const std::string& encoding)
+{
+    const auto it = headers.find("accept-encoding");
+    if (it == headers.end())
+        return false;
+    std::string_view list = it->second;
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        std::string_view entry = Trim(list.substr(0, comma));
+        entry = entry.substr(0, entry.find(';'));
+        if (Lower(Trim(entry)) == encoding)
+            return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
 }
 
 }   // namespace
@@ -503,6 +536,9 @@ struct TLocalSite::TImpl {
     int InFlight = 0;
     int MaxInFlight = 0;
     std::list<TWorker> Workers;
+    bool Paused = false;
+    bool Stopping = false;
+    std::condition_variable Resumed;   // with Mutex: Paused cleared or Stopping set
 
     ~TImpl()
     {
@@ -538,6 +574,11 @@ struct TLocalSite::TImpl {
 
     void Stop()
     {
+        {
+            std::lock_guard lock(Mutex);
+            Stopping = true;
+        }
+        Resumed.notify_all();
         const char byte = 0;
         while (write(StopWrite, &byte, 1) < 0 && errno == EINTR) {
         }
@@ -554,9 +595,17 @@ struct TLocalSite::TImpl {
             w.Thread.join();
     }
 
+    // False once the site stops.
+    bool WaitWhilePaused()
+    {
+        std::unique_lock lock(Mutex);
+        Resumed.wait(lock, [this] { return !Paused || Stopping; });
+        return !Stopping;
+    }
+
     void AcceptLoop(int listener, bool tls)
     {
-        while (WaitReady(listener, POLLIN, StopRead)) {
+        while (WaitReady(listener, POLLIN, StopRead) && WaitWhilePaused()) {
             const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
@@ -595,7 +644,7 @@ struct TLocalSite::TImpl {
         return id;
     }
 
-    void EndRequest(uint64_t id, bool answered)
+    void EndRequest(uint64_t id, bool answered, const std::string& encoding = {})
     {
         std::lock_guard lock(Mutex);
         --InFlight;
@@ -604,6 +653,7 @@ struct TLocalSite::TImpl {
         for (auto it = Log.rbegin(); it != Log.rend(); ++it)
             if (it->Id == id) {
                 it->Request.Answered = TClock::now();
+                it->Request.AnswerEncoding = encoding;
                 break;
             }
     }
@@ -628,7 +678,7 @@ struct TLocalSite::TImpl {
             size_t headEnd;
             while ((headEnd = HeadEnd(buffer)) == std::string::npos) {
                 if (buffer.size() > MaxHeadBytes) {
-                    io.WriteAll(AnswerBytes(PlainAnswer(431), true));
+                    io.WriteAll(Joined(AnswerBytes(PlainAnswer(431), true)));
                     return;
                 }
                 if (!io.ReadSome(buffer))
@@ -637,13 +687,14 @@ struct TLocalSite::TImpl {
             TParsedHead head = ParseHead(std::string_view(buffer).substr(0, headEnd));
             buffer.erase(0, headEnd);
             if (!head.Valid) {
-                io.WriteAll(AnswerBytes(PlainAnswer(400), true));
+                io.WriteAll(Joined(AnswerBytes(PlainAnswer(400), true)));
                 return;
             }
 
             // A request body is read and dropped so that the next request starts in the right place.
             bool keepAlive = head.Version == "HTTP/1.1" && !HasToken(head.Headers, "connection", "close");
             int refusal = head.Method == "GET" ? 0 : 405;
+            std::string requestBody;
             if (head.Headers.count("transfer-encoding")) {
                 refusal = head.Method == "GET" ? 501 : 405;
                 keepAlive = false;
@@ -657,6 +708,7 @@ struct TLocalSite::TImpl {
                     while (buffer.size() < size)
                         if (!io.ReadSome(buffer))
                             return;
+                    requestBody = buffer.substr(0, size_t(size));
                     buffer.erase(0, size_t(size));
                 }
             }
@@ -665,7 +717,9 @@ struct TLocalSite::TImpl {
             request.Method = std::move(head.Method);
             request.Target = head.Target;
             request.Headers = std::move(head.Headers);
+            request.Body = std::move(requestBody);
             request.Tls = tls;
+            request.TlsResumed = io.Resumed();
             request.Connection = connection;
             request.Received = TClock::now();
             const uint64_t id = BeginRequest(std::move(request));
@@ -682,11 +736,19 @@ struct TLocalSite::TImpl {
                 EndRequest(id, false);
                 return;
             }
+            const std::string encoding = !answer.Encoding.empty() && Accepts(head.Headers, answer.Encoding) ? answer.Encoding : std::string();
+            auto [answerHead, answerBody] = AnswerBytes(answer, !keepAlive, encoding);
+            if (answer.StallMidBody) {
+                const bool sent = io.WriteAll(answerHead + answerBody.substr(0, answerBody.size() / 2));
+                EndRequest(id, true, encoding);
+                if (sent)
+                    io.WaitForPeerClose();
+                return;
+            }
             // Marked before the bytes go out: a client holding the answer must find it
             // answered, and its next request must not count as concurrent with this one.
-            const std::string bytes = AnswerBytes(answer, !keepAlive);
-            EndRequest(id, true);
-            if (!io.WriteAll(bytes) || !keepAlive)
+            EndRequest(id, true, encoding);
+            if (!io.WriteAll(answerHead + answerBody) || !keepAlive)
                 return;
         }
     }
@@ -754,6 +816,21 @@ int TLocalSite::RequestCount(const std::string& target) const
     std::lock_guard lock(Impl->Mutex);
     return int(std::count_if(Impl->Log.begin(), Impl->Log.end(),
                              [&](const auto& logged) { return logged.Request.Target == target; }));
+}
+
+int TLocalSite::OpenConnections() const
+{
+    std::lock_guard lock(Impl->Mutex);
+    return int(std::count_if(Impl->Workers.begin(), Impl->Workers.end(), [](const auto& w) { return !w.Finished.load(); }));
+}
+
+void TLocalSite::PauseAccepting(bool paused)
+{
+    {
+        std::lock_guard lock(Impl->Mutex);
+        Impl->Paused = paused;
+    }
+    Impl->Resumed.notify_all();
 }
 
 int TLocalSite::ConnectionCount() const

@@ -1,7 +1,8 @@
 #pragma once
 // A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
-// keep-alive, given answers per path, delays and answers that never come, a request log and
-// a connection count. Started and stopped by the tests themselves.
+// keep-alive, given answers per path, delays, compressed answers and answers that never come
+// or stop halfway, a request log and connection counts. Started and stopped by the tests
+// themselves. Its listen backlog takes a burst of hundreds of connections at once.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,10 @@ struct TSiteAnswer {
     std::string ContentType = "text/html; charset=utf-8";
     std::chrono::milliseconds Delay{0};   // before the answer is sent
     bool NeverAnswer = false;             // keeps the connection open and silent
+    bool StallMidBody = false;            // sends the head and half the body, then stays silent
+    // "gzip", "br" or "zstd": the body goes out in that encoding when the request's
+    // Accept-Encoding names it, else as it is.
+    std::string Encoding;
     std::vector<std::pair<std::string, std::string>> Headers;   // extra answer headers, e.g. Location
 };
 
@@ -24,8 +29,11 @@ struct TSiteRequest {
     std::string Method;
     std::string Target;                   // path and query as sent, e.g. "/results?q=cats"
     std::map<std::string, std::string> Headers;   // names lower-cased
+    std::string Body;                     // what a request with a Content-Length carried
     bool Tls = false;
+    bool TlsResumed = false;              // its connection resumed an earlier TLS session
     int Connection = 0;                   // 1-based number of the connection it came on
+    std::string AnswerEncoding;           // the Content-Encoding it was answered with
     std::chrono::steady_clock::time_point Received;
     std::chrono::steady_clock::time_point Answered;   // when the answer was sent; unset if none was
 };
@@ -75,6 +83,10 @@ public:
     int RequestCount(const std::string& target) const;
     // Connections accepted since the start or the last ClearLog.
     int ConnectionCount() const;
+    // Connections open right now.
+    int OpenConnections() const;
+    // While paused, connections wait in the listen backlog and are not accepted.
+    void PauseAccepting(bool paused);
     // Forgets the requests and restarts both counts; connection numbers keep counting.
     void ClearLog();
 
