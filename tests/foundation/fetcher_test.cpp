@@ -5,11 +5,15 @@
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
 #include "support/localsite.h"
+#include "support/lookupstandin.h"
+#include "support/silentpeers.h"
+#include "support/sitepages.h"
 #include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
 
 #include <QTemporaryDir>
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -524,4 +528,146 @@ TEST_F(FetcherOnLocalSite, StopEndsFinishThumbnailsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - requested, 2s);
     EXPECT_FALSE(finishing.Get());
     EXPECT_TRUE(CacheEntries(Cache).empty());
+}
+
+TEST_F(FetcherOnLocalSite, StopEndsATransferAtOnceInEveryPhase)
+{
+    TLookUpStandIn lookUp;
+    const TFullBacklogPort fullBacklog;
+    const TSilentServer silent;
+    Site.Serve("/hang", HangingAnswer());
+    TSiteAnswer halfway = Answer(200, std::string(200000, 'x'));
+    halfway.StallMidBody = true;
+    Site.Serve("/halfway", halfway);
+    auto answered = [&](const std::string& target) {
+        for (const TSiteRequest& r : Site.Requests())
+            if (r.Target == target && r.Answered != std::chrono::steady_clock::time_point{})
+                return true;
+        return false;
+    };
+    const struct {
+        const char* phase;
+        std::string url;
+        std::function<bool()> reached;
+    } rows[] = {
+        {"name look-up", "http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()) + "/x",
+         [&] { return lookUp.Held() == 1; }},
+        {"connect", fullBacklog.Origin() + "/x", [&] { return fullBacklog.DroppedAConnection(); }},
+        {"TLS handshake", silent.HttpsOrigin() + "/x", [&] { return silent.BytesReceived() > 0; }},
+        {"waiting for the answer", Url("/hang"), [&] { return Site.RequestCount("/hang") == 1; }},
+        {"body", Url("/halfway"), [&] { return answered("/halfway"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.phase);
+        TStopFlag stop;
+        TFetcher fetcher(&stop);
+        TInBackground<TFetched> fetching([&] { return fetcher.FetchPage(row.url, false); });
+        ASSERT_TRUE(WaitFor(row.reached, 10s));
+        stop.Request();
+        const bool atOnce = fetching.Finishes(1s);
+        EXPECT_TRUE(atOnce);
+        if (!atOnce) {
+            lookUp.Release();
+            ASSERT_TRUE(fetching.Finishes(30s));
+        }
+        EXPECT_EQ(fetching.Get().Status, TransferStoppedStatus);
+        EXPECT_FALSE(fs::exists(PageFile(row.url)));
+    }
+}
+
+TEST_F(FetcherOnLocalSite, CompressedAnswersAreDecodedAndCachedByteForByte)
+{
+    const std::string page = FileContent(QUBO_REALPAGES_DIR "/search-github-1.html");
+    const std::string picture = ThumbnailPicture(3);
+    ASSERT_GT(page.size(), 100000u);
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    const struct {
+        std::string encoding;
+        bool decodable;   // by libcurl as built here
+    } rows[] = {
+        {"gzip", (curl->features & CURL_VERSION_LIBZ) != 0},
+        {"br", (curl->features & CURL_VERSION_BROTLI) != 0},
+        {"zstd", (curl->features & CURL_VERSION_ZSTD) != 0},
+    };
+    TFetcher fetcher;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.encoding);
+        TSiteAnswer answer = Answer(200, page);
+        answer.Encoding = row.encoding;
+        Site.Serve("/results?q=" + row.encoding, answer);
+        answer.Body = picture;
+        answer.ContentType = "image/png";
+        Site.Serve("/thumb/" + row.encoding + ".png", answer);
+
+        const TFetched fetched = fetcher.FetchPage(Url("/results?q=" + row.encoding), false);
+        EXPECT_EQ(fetched.Status, 200);
+        EXPECT_TRUE(fetched.Body == page);
+        EXPECT_TRUE(FileContent(PageFile(Url("/results?q=" + row.encoding))) == page);
+        fetcher.QueueThumbnail(row.encoding, Url("/thumb/" + row.encoding + ".png"), false);
+        EXPECT_TRUE(fetcher.FinishThumbnails());
+        EXPECT_TRUE(ReadCachedThumbnail(Cache, row.encoding) == picture);
+
+        const auto requests = Site.Requests();
+        ASSERT_GE(requests.size(), 2u);
+        for (const TSiteRequest& request : {requests[requests.size() - 2], requests.back()}) {
+            const std::string asked = request.Headers.count("accept-encoding") ? request.Headers.at("accept-encoding") : "";
+            EXPECT_EQ(asked.find(row.encoding) != std::string::npos, row.decodable) << asked;
+            EXPECT_EQ(request.AnswerEncoding, row.decodable ? row.encoding : "");
+        }
+    }
+    EXPECT_TRUE((curl->features & CURL_VERSION_LIBZ) != 0);   // gzip at the least
+}
+
+TEST_F(FetcherOnLocalSite, AllOfAPagesThumbnailsAreInFlightTogetherWithinTheBound)
+{
+    const struct {
+        int thumbnails;
+        int leastInFlight, mostInFlight;
+    } rows[] = {
+        {20, 20, 20},
+        {TFetcher::MaxParallelThumbnails + 8, 21, TFetcher::MaxParallelThumbnails},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.thumbnails);
+        Site.ClearLog();
+        TFetcher fetcher;
+        for (int i = 0; i < row.thumbnails; ++i) {
+            const std::string target = "/vi/" + std::to_string(row.thumbnails) + "-" + std::to_string(i) + ".jpg";
+            Site.Serve(target, Answer(200, "jpeg", 500ms));
+            fetcher.QueueThumbnail(std::to_string(row.thumbnails) + "-" + std::to_string(i), Url(target), false);
+        }
+        EXPECT_TRUE(fetcher.FinishThumbnails());
+        EXPECT_EQ(Site.Requests().size(), size_t(row.thumbnails));
+        EXPECT_GE(Site.MaxConcurrentRequests(), row.leastInFlight);
+        EXPECT_LE(Site.MaxConcurrentRequests(), row.mostInFlight);
+    }
+}
+
+TEST_F(FetcherOnLocalSite, CacheFilesAboveTheBodyCapCountAsAbsent)
+{
+    const std::string overCap = Url("/results?q=big"), atCap = Url("/results?q=full");
+    const auto sparse = [](const std::string& path, size_t size) {
+        WriteFile(path, "");
+        fs::resize_file(path, size);   // sparse: no disk space taken
+    };
+    sparse(PageFile(overCap), THttpClient::MaxBodyBytes + 1);
+    sparse(PageFile(atCap), THttpClient::MaxBodyBytes);
+    sparse(Cache + "big", THttpClient::MaxBodyBytes + 1);
+    Site.Serve("/results?q=big", 200, "fresh page");
+    Site.Serve("/results?q=full", 200, "not asked for");
+    Site.Serve("/t.jpg", 200, "fresh picture");
+
+    // Compared without printing: a failure would show 32 MB.
+    EXPECT_EQ(ReadCachedThumbnail(Cache, "big").size(), 0u);
+    TFetcher fetcher;
+    const TFetched fetched = fetcher.FetchPage(overCap, false);
+    EXPECT_EQ(fetched.Status, 200);
+    EXPECT_TRUE(fetched.Body == "fresh page");
+    EXPECT_TRUE(FileContent(PageFile(overCap)) == "fresh page");
+    EXPECT_EQ(fetcher.FetchPage(atCap, false).Body.size(), THttpClient::MaxBodyBytes);
+    EXPECT_EQ(Site.RequestCount("/results?q=full"), 0);
+
+    fetcher.QueueThumbnail("big", Url("/t.jpg"), false);
+    EXPECT_TRUE(fetcher.FinishThumbnails());
+    EXPECT_TRUE(ReadCachedThumbnail(Cache, "big") == "fresh picture");
 }

@@ -8,10 +8,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -250,4 +252,42 @@ TEST(LocalSite, SurvivesClientsThatVanishMidRequestOrBeforeTheAnswer)
     EXPECT_EQ(got.Code, CURLE_OK);
     EXPECT_EQ(got.Body.size(), big.size());
     // Leaving the scope joins every connection, including those writing to vanished clients.
+}
+
+TEST(LocalSite, ABurstOfConnectionsWaitsInTheBacklogWhileNoneIsAccepted)
+{
+    // Far more than the thumbnails of a page; a dropped attempt would only be retried after a
+    // second, so every one must be connected well before that.
+    constexpr int Burst = 300;
+    TLocalSite site;
+    site.PauseAccepting(true);
+    std::vector<int> sockets;
+    for (int i = 0; i < Burst; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(site.HttpPort()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    auto connected = [&] {
+        for (const int fd : sockets) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (poll(&p, 1, 0) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(connected, 700ms));
+    EXPECT_EQ(site.ConnectionCount(), 0);
+
+    site.PauseAccepting(false);
+    EXPECT_TRUE(WaitFor([&] { return site.ConnectionCount() == Burst; }));
+    for (const int fd : sockets)
+        close(fd);
+    EXPECT_TRUE(WaitFor([&] { return site.OpenConnections() == 0; }));
 }

@@ -1,6 +1,7 @@
 #include "foundation/fetcher.h"
 
 #include "foundation/atomicfile.h"
+#include "foundation/httpclient.h"
 #include "foundation/settings.h"
 #include "support/testfiles.h"
 #include "support/inbackground.h"
@@ -238,4 +239,33 @@ TEST_F(PageDownloader, ThumbnailsRunTheDownloaderOnlyForHttpUrls)
     EXPECT_EQ(RecordedArguments(script).size(), 9u);   // nothing more was run
     EXPECT_FALSE(fs::exists(Base + "written"));
     EXPECT_TRUE(ReadCachedThumbnail(Cache, "four").empty());
+}
+
+TEST_F(PageDownloader, AFileBeyondTheBodyCapIsNeitherKeptNorWaitedFor)
+{
+    const size_t cap = THttpClient::MaxBodyBytes;
+    // truncate makes sparse files: no disk space is taken.
+    const struct {
+        const char* what;
+        std::string behaviour;
+        bool kept;
+    } scripts[] = {
+        {"exactly the cap", "truncate -s " + std::to_string(cap) + " \"$2\"", true},
+        {"one byte more", "truncate -s " + std::to_string(cap + 1) + " \"$2\"", false},
+        {"past the cap and still running", "truncate -s " + std::to_string(cap + 1) + " \"$2\"; exec sleep 60", false},
+    };
+    const std::string file = Cache + CacheFileName(PageUrl);
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.what);
+        WriteFile(file, "old page");
+        UseScript(script.behaviour);
+        TFetcher fetcher;
+        const auto start = std::chrono::steady_clock::now();
+        const TFetched fetched = fetcher.FetchPage(PageUrl, true);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_EQ(fetched.Status, 200);
+        EXPECT_EQ(fetched.Body.size(), script.kept ? cap : std::string("old page").size());
+        EXPECT_EQ(fs::file_size(file), script.kept ? cap : std::string("old page").size());
+        EXPECT_EQ(CacheEntries(Cache).size(), 1u);   // no temporaries left
+    }
 }

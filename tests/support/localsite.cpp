@@ -482,13 +482,9 @@ bool HasToken(const std::map<std::string, std::string>& headers, const std::stri
     return it != headers.end() && Lower(it->second).find(token) != std::string::npos;
 }
 
-// Whether the request's Accept-Encoding names `encoding` as one of its entries.
-bool Accepts(const std::map<std::string, std::string>& headers, const std::string& encoding)
+// Whether an Accept-Encoding list names `encoding` as one of its entries.
+bool Accepts(std::string_view list, const std::string& encoding)
 {
-    const auto it = headers.find("accept-encoding");
-    if (it == headers.end())
-        return false;
-    std::string_view list = it->second;
     while (!list.empty()) {
         const size_t comma = list.find(',');
         std::string_view entry = Trim(list.substr(0, comma));
@@ -713,6 +709,7 @@ struct TLocalSite::TImpl {
                 }
             }
 
+            const std::string acceptedEncodings = head.Headers.count("accept-encoding") ? head.Headers["accept-encoding"] : "";
             TSiteRequest request;
             request.Method = std::move(head.Method);
             request.Target = head.Target;
@@ -736,7 +733,7 @@ struct TLocalSite::TImpl {
                 EndRequest(id, false);
                 return;
             }
-            const std::string encoding = !answer.Encoding.empty() && Accepts(head.Headers, answer.Encoding) ? answer.Encoding : std::string();
+            const std::string encoding = !answer.Encoding.empty() && Accepts(acceptedEncodings, answer.Encoding) ? answer.Encoding : std::string();
             auto [answerHead, answerBody] = AnswerBytes(answer, !keepAlive, encoding);
             if (answer.StallMidBody) {
                 const bool sent = io.WriteAll(answerHead + answerBody.substr(0, answerBody.size() / 2));

@@ -1,0 +1,188 @@
+// The process-wide connection pool against the local site: what one load opened, the next
+// load reuses (connections, TLS sessions, name look-ups); a stop ends only the stopped
+// load's transfers; closing the program closes every connection and never waits on a look-up.
+
+#include "foundation/connectionpool.h"
+#include "foundation/fetcher.h"
+#include "foundation/httpclient.h"
+#include "foundation/settings.h"
+#include "support/inbackground.h"
+#include "support/localsite.h"
+#include "support/lookupstandin.h"
+#include "support/waitfor.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ConnectionPoolOnLocalSite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        TSettings settings;
+        settings.TMP = Dir.path().toStdString() + "/";
+        PublishSettings(settings);
+        UseExternalDownloader = false;
+        TrustCertificateFileForTests(Site.CertificateFile());
+        CloseAllConnections();   // nothing kept from an earlier test
+    }
+    void TearDown() override
+    {
+        CloseAllConnections();
+        PublishSettings(TSettings{});
+        TrustCertificateFileForTests({});
+    }
+
+    // An answer after which the client closes its connection.
+    static TSiteAnswer ClosingAnswer(const std::string& body)
+    {
+        TSiteAnswer answer;
+        answer.Body = body;
+        answer.Headers.emplace_back("Connection", "close");
+        return answer;
+    }
+
+    TLocalSite Site;
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(ConnectionPoolOnLocalSite, TheNextLoadReusesTheConnectionsTheLastOneOpened)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "https" : "http");
+        const std::string origin = tls ? Site.HttpsOrigin() : Site.HttpOrigin();
+        Site.ClearLog();
+        {
+            TFetcher first;
+            Site.Serve("/results?q=one", 200, "one");
+            ASSERT_EQ(first.FetchPage(origin + "/results?q=one", true).Body, "one");
+            for (int i = 0; i < 5; ++i) {
+                Site.Serve("/t" + std::to_string(i), 200, "jpeg");
+                first.QueueThumbnail("t" + std::to_string(i), origin + "/t" + std::to_string(i), true);
+            }
+            ASSERT_TRUE(first.FinishThumbnails());
+        }
+        const int opened = Site.ConnectionCount();
+        EXPECT_GE(opened, 1);
+        EXPECT_LE(opened, 5);
+
+        // A later load, in another worker, opens nothing new.
+        TStopFlag stop;
+        TFetcher second(&stop);
+        TInBackground<std::string> later([&] { return second.FetchPage(origin + "/results?q=one", true).Body; });
+        ASSERT_TRUE(later.Finishes(10s));
+        EXPECT_EQ(later.Get(), "one");
+        EXPECT_EQ(Site.ConnectionCount(), opened);
+        const auto requests = Site.Requests();
+        EXPECT_EQ(requests.back().Tls, tls);
+    }
+}
+
+TEST_F(ConnectionPoolOnLocalSite, TlsSessionsAndNameLookUpsOutliveTheirConnections)
+{
+    TLookUpStandIn lookUp;
+    const std::string origin = "https://127.0.0.1:" + std::to_string(Site.HttpsPort());
+    const std::string named = "http://" + lookUp.QuickHost() + ":" + std::to_string(Site.HttpPort());
+    Site.Serve("/a", ClosingAnswer("a"));
+    Site.Serve("/b", ClosingAnswer("b"));
+    {
+        TFetcher first;
+        ASSERT_EQ(first.FetchPage(origin + "/a", true).Body, "a");
+        ASSERT_EQ(first.FetchPage(named + "/a", true).Body, "a");
+    }
+    TFetcher second;
+    ASSERT_EQ(second.FetchPage(origin + "/b", true).Body, "b");
+    ASSERT_EQ(second.FetchPage(named + "/b", true).Body, "b");
+
+    const auto requests = Site.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(Site.ConnectionCount(), 4);        // each answer closed its connection
+    EXPECT_FALSE(requests[0].TlsResumed);
+    EXPECT_TRUE(requests[2].TlsResumed);         // the second load resumed the first one's session
+    EXPECT_EQ(lookUp.LookUps(lookUp.QuickHost()), 1);   // and did not look the name up again
+}
+
+TEST_F(ConnectionPoolOnLocalSite, AStopEndsOnlyTheStoppedLoadsTransfers)
+{
+    Site.Serve("/hang", HangingAnswer());
+    Site.Serve("/slow", DelayedAnswer("slow page", 400ms));
+    Site.Serve("/slow.jpg", DelayedAnswer("slow picture", 400ms));
+    TStopFlag stopped, running;
+    TFetcher hung(&stopped), other(&running);
+    TInBackground<int> hanging([&] { return hung.FetchPage(Site.HttpOrigin() + "/hang", true).Status; });
+    TInBackground<std::string> going([&] {
+        other.QueueThumbnail("slow", Site.HttpOrigin() + "/slow.jpg", true);
+        const std::string page = other.FetchPage(Site.HttpOrigin() + "/slow", true).Body;
+        return other.FinishThumbnails() ? page : std::string("stopped");
+    });
+    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1 && Site.RequestCount("/slow") == 1; }));
+
+    stopped.Request();
+    ASSERT_TRUE(hanging.Finishes(1s));
+    EXPECT_EQ(hanging.Get(), TransferStoppedStatus);
+    ASSERT_TRUE(going.Finishes(10s));
+    EXPECT_EQ(going.Get(), "slow page");
+    EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "slow"), "slow picture");
+    EXPECT_EQ(Site.RequestCount("/slow"), 1);
+}
+
+TEST_F(ConnectionPoolOnLocalSite, ClosingEveryConnectionNeverWaitsOnALookUp)
+{
+    TLookUpStandIn lookUp;
+    TFetcher fetcher;
+    for (int i = 0; i < 3; ++i) {
+        Site.Serve("/t" + std::to_string(i), DelayedAnswer("jpeg", 100ms));
+        fetcher.QueueThumbnail("t" + std::to_string(i), Site.HttpOrigin() + "/t" + std::to_string(i), true);
+    }
+    ASSERT_TRUE(fetcher.FinishThumbnails());
+    EXPECT_EQ(Site.OpenConnections(), 3);   // kept for later loads
+
+    // A load stuck in a name look-up while the program ends.
+    TStopFlag stop;
+    TFetcher stuck(&stop);
+    TInBackground<int> looking([&] {
+        return stuck.FetchPage("http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()) + "/x", true).Status;
+    });
+    ASSERT_TRUE(WaitFor([&] { return lookUp.Held() == 1; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    CloseAllConnections();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    ASSERT_TRUE(looking.Finishes(1s));       // its transfer ended with the pool
+    EXPECT_LE(looking.Get(), TransferFailureBase);
+    EXPECT_TRUE(WaitFor([&] { return Site.OpenConnections() == 0; }, 5s));
+
+    // A later transfer starts a fresh pool.
+    Site.Serve("/after", 200, "after");
+    EXPECT_EQ(fetcher.FetchPage(Site.HttpOrigin() + "/after", true).Body, "after");
+}
+
+TEST_F(ConnectionPoolOnLocalSite, ARequestCanCarryAMethodABodyAndHeaders)
+{
+    THttpClient client(nullptr);
+    THttpRequest request;
+    request.Method = "POST";
+    request.Url = Site.HttpOrigin() + "/continue?key=1";
+    request.Body = R"({"continuation":"abc"})";
+    request.Headers = {"Content-Type: application/json", "Cookie: CONSENT=YES+1"};
+    const THttpResult result = client.Send(request);
+    EXPECT_TRUE(result.Responded);
+    EXPECT_EQ(result.Status, 405);   // the stand-in answers GETs only, but reads what came
+
+    const auto requests = Site.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Method, "POST");
+    EXPECT_EQ(requests[0].Target, "/continue?key=1");
+    EXPECT_EQ(requests[0].Body, request.Body);
+    EXPECT_EQ(requests[0].Headers.at("content-type"), "application/json");
+    EXPECT_EQ(requests[0].Headers.at("cookie"), "CONSENT=YES+1");
+}
