@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "app/windows.h"
+#include "foundation/connectionpool.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int, char** argv)
     Windows().Form1->show();   // after every window exists and the settings are loaded
     const int status = app.exec();
     DestroyWindows();
+    CloseAllConnections();
     return status;
 }

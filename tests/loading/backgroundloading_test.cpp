@@ -1,6 +1,7 @@
 // Loads running while tabs are opened, moved and closed: each result lands in its own tab,
 // and a closed tab's load writes nowhere. Also run under ThreadSanitizer.
 
+#include "support/lookupstandin.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
@@ -9,6 +10,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
 
 TEST_F(MainWindowTest, LoadsLandInTheirOwnTabsWhileTabsMoveAndClose)
 {
@@ -104,4 +109,42 @@ TEST_F(MainWindowTest, ANewLoadInALoadingTabReplacesTheEarlierOne)
     EXPECT_EQ(Caption(0), "new");
     EXPECT_EQ(Page(0).Title, "new - YouTube");
     EXPECT_EQ(Page(0).ItemCount, 2);
+}
+
+TEST_F(MainWindowTest, AFinishedLoadIsNoticedWithoutTheWatchsTick)
+{
+    Form->Timer3->stop();   // only the load's own wake-up can set the caption now
+    ServeSearch("quick", NumberedResults("q", 3, Site.HttpOrigin()));
+    Click(Form->newbtn);
+    Search("quick");
+    ASSERT_TRUE(WaitForCaption(0, "quick"));
+    EXPECT_TRUE(WaitFor([&] { return Page(0).Shown && !Form->infoimg[2]->pixmap().isNull(); }));
+
+    Click(Form->newbtn);
+    Search("gone");   // the site answers 404
+    EXPECT_TRUE(WaitForCaption(1, std::string(FailedCaption)));
+}
+
+TEST_F(MainWindowTest, ASlowNameLookUpNeverHoldsUpClosingATabOrTheWindow)
+{
+    TLookUpStandIn lookUp;
+    OverrideSiteOriginForTests("http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()));
+    auto searchUntilLookingUp = [&](int lookUps) {
+        Click(Form->newbtn);
+        Search("stuck");
+        ASSERT_TRUE(WaitFor([&] { return lookUp.Held() == lookUps; }));
+    };
+    auto blockedFor = [](const std::function<void()>& action) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::steady_clock::now() - start;
+    };
+
+    searchUntilLookingUp(1);
+    EXPECT_LT(blockedFor([&] { Click(Form->tabs->CloseButton(0)); }), std::chrono::milliseconds(500));
+    EXPECT_EQ(Form->TabCount(), 0);
+
+    searchUntilLookingUp(2);
+    EXPECT_LT(blockedFor([&] { Form->close(); }), std::chrono::milliseconds(500));
+    EXPECT_FALSE(Form->isVisible());
 }

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone)
 {
-    const std::string url = ServeSlowThumbnails("cats", 20, 100);
+    const std::string url = ServeSlowThumbnails("cats", 20, 300);
     TTabPage tab;
     tab.NavPos = -1;
     TSearchThread worker(0, url, tab);
@@ -70,9 +70,9 @@ TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone
     ASSERT_TRUE(worker.WaitFinished(std::chrono::seconds(5)));
     EXPECT_FALSE(worker.Result->Failed);
     EXPECT_EQ(worker.Result->ItemCount, 20);
-    EXPECT_GT(Site.MaxConcurrentRequests(), 1);
-    EXPECT_LE(Site.MaxConcurrentRequests(), TFetcher::MaxParallelThumbnails);
-    EXPECT_LE(Site.ConnectionCount(), TFetcher::MaxParallelThumbnails + 1);   // kept alive, reused
+    EXPECT_GT(Site.MaxConcurrentRequests(), 8);   // not in waves of eight: all twenty at once
+    EXPECT_LE(Site.MaxConcurrentRequests(), 20);
+    EXPECT_LE(Site.ConnectionCount(), 20);        // the page's connection is reused
 
     // The completed load handed its visit over.
     const auto visits = CompletedVisits().TakeAll();
