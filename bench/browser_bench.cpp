@@ -9,6 +9,7 @@
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "foundation/atomicfile.h"
+#include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"
@@ -21,14 +22,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -113,7 +119,7 @@ double Milliseconds(TClock::duration d)
 // and from watching the window.
 struct TSearchTrace {
     double PageAsked = 0, PageAnswered = 0, FirstThumbnailAsked = 0, LastThumbnailAsked = 0,
-           LastThumbnailAnswered = 0, CaptionShown = 0, AllDrawn = 0;
+           LastThumbnailAnswered = 0, Published = 0, CaptionShown = 0, AllDrawn = 0;
     double MaxThumbnailsInFlight = 0;
 
     void Add(const TSearchTrace& t)
@@ -123,6 +129,7 @@ struct TSearchTrace {
         FirstThumbnailAsked += t.FirstThumbnailAsked;
         LastThumbnailAsked += t.LastThumbnailAsked;
         LastThumbnailAnswered += t.LastThumbnailAnswered;
+        Published += t.Published;
         CaptionShown += t.CaptionShown;
         AllDrawn += t.AllDrawn;
         MaxThumbnailsInFlight += t.MaxThumbnailsInFlight;
@@ -135,6 +142,7 @@ struct TSearchTrace {
         state.counters["thumb_first_asked"] = benchmark::Counter(FirstThumbnailAsked, avg);
         state.counters["thumb_last_asked"] = benchmark::Counter(LastThumbnailAsked, avg);
         state.counters["thumb_last_answered"] = benchmark::Counter(LastThumbnailAnswered, avg);
+        state.counters["published"] = benchmark::Counter(Published, avg);
         state.counters["caption"] = benchmark::Counter(CaptionShown, avg);
         state.counters["drawn"] = benchmark::Counter(AllDrawn, avg);
         state.counters["thumbs_in_flight"] = benchmark::Counter(MaxThumbnailsInFlight, avg);
@@ -148,8 +156,11 @@ bool SearchAndWait(TForm1* form, TBenchSite& bench, const std::string& words, TS
     const TClock::time_point start = TClock::now();
     QTest::keyClick(form->search, Qt::Key_Return);
     const std::string caption = CaptionOfLoad(false, words);
-    TClock::time_point captionSeen{};
+    TClock::time_point captionSeen{}, publishedSeen{};
     const bool done = WaitFor([&] {
+        if (publishedSeen == TClock::time_point{} && !form->SearchThreads.empty()
+            && form->SearchThreads.back()->Result->Done.load(std::memory_order_acquire))
+            publishedSeen = TClock::now();
         if (captionSeen == TClock::time_point{} && form->tabs->Tabs()[form->CurrentTab()] == caption)
             captionSeen = TClock::now();
         return captionSeen != TClock::time_point{} && AllThumbnailsDrawn(form);
@@ -158,6 +169,7 @@ bool SearchAndWait(TForm1* form, TBenchSite& bench, const std::string& words, TS
     if (!done)
         return false;
     trace = {};
+    trace.Published = publishedSeen == TClock::time_point{} ? 0 : Milliseconds(publishedSeen - start);
     trace.CaptionShown = Milliseconds(captionSeen - start);
     trace.AllDrawn = Milliseconds(end - start);
     std::vector<std::pair<TClock::time_point, int>> edges;   // +1 asked, -1 answered
@@ -219,7 +231,8 @@ void ScrapeWithThumbnails(benchmark::State& state)
 void BM_ScrapeWithTwentyThumbnailsParallel(benchmark::State& state) { ScrapeWithThumbnails<TFetcher>(state); }
 void BM_ScrapeWithTwentyThumbnailsSerial(benchmark::State& state) { ScrapeWithThumbnails<TSerialSource>(state); }
 
-// Arg 0: HTTP, 1: HTTPS. Each round searches new words on an empty cache.
+// Arg 0: HTTP, 1: HTTPS. Each round searches new words on an empty cache, with no connection
+// kept from an earlier round.
 void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
@@ -229,6 +242,7 @@ void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        CloseAllConnections();
         bench.EmptyCache();
         const std::string words = "window" + std::to_string(state.range(0)) + "x" + std::to_string(round++);
         bench.Serve(words);
@@ -256,6 +270,7 @@ void BM_SecondSearchOverHttps(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        CloseAllConnections();
         bench.EmptyCache();
         const std::string first = "first" + std::to_string(round);
         const std::string second = "second" + std::to_string(round++);
@@ -304,8 +319,45 @@ void BM_TabSwitchToCachedPage(benchmark::State& state)
     DestroyWindows();
 }
 
-// Creating the eleven windows and showing the main window, as the program starts.
+// The program's start-up to its main window shown: a fresh process (this program, as the
+// probe below) creates the application and the eleven windows and shows the main window; the
+// time runs from starting the process to its word that the window is shown.
+constexpr char StartUpProbe[] = "--start-up-probe";
+
+int RunStartUpProbe(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    CreateWindows();
+    Windows().Form1->show();
+    if (!QTest::qWaitForWindowExposed(Windows().Form1))
+        return 1;
+    std::printf("shown\n");
+    std::fflush(stdout);
+    std::_Exit(0);   // the time to tear down is not start-up
+}
+
 void BM_StartUpToMainWindowShown(benchmark::State& state)
+{
+    TBenchSite& bench = Bench();   // its home directory holds the config
+    (void)bench;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.setProgram(QCoreApplication::applicationFilePath());
+        probe.setArguments({StartUpProbe});
+        probe.start();
+        const bool shown = probe.waitForReadyRead(10000) && probe.readLine().trimmed() == "shown";
+        state.PauseTiming();
+        probe.waitForFinished(10000);
+        if (!shown)
+            state.SkipWithError("the probe did not show its window");
+        state.ResumeTiming();
+    }
+}
+
+// The same within this process, where the application already exists: the eleven windows
+// created and the main window shown.
+void BM_WindowsCreatedAndShown(benchmark::State& state)
 {
     Bench();
     for (auto _ : state) {
@@ -346,6 +398,18 @@ BENCHMARK(BM_SecondSearchOverHttps)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_TabSwitchToCachedPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->DisplayAggregatesOnly()->UseRealTime();
+BENCHMARK(BM_WindowsCreatedAndShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->DisplayAggregatesOnly()->UseRealTime();
 BENCHMARK(BM_RenderPageOfTwentyCachedResults)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], StartUpProbe) == 0)
+        return RunStartUpProbe(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
