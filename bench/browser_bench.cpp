@@ -61,9 +61,10 @@ struct TBenchSite {
     }
     std::string CacheDir() const { return Home.path().toStdString() + "/cache/"; }
     std::string Origin() const { return Tls ? Site.HttpsOrigin() : Site.HttpOrigin(); }
-    void UseOrigin(bool tls)
+    void UseOrigin(bool tls, bool http2 = false)
     {
         Tls = tls;
+        Site.OfferHttp2(http2);
         OverrideSiteOriginForTests(Origin());
     }
 
@@ -231,12 +232,12 @@ void ScrapeWithThumbnails(benchmark::State& state)
 void BM_ScrapeWithTwentyThumbnailsParallel(benchmark::State& state) { ScrapeWithThumbnails<TFetcher>(state); }
 void BM_ScrapeWithTwentyThumbnailsSerial(benchmark::State& state) { ScrapeWithThumbnails<TSerialSource>(state); }
 
-// Arg 0: HTTP, 1: HTTPS. Each round searches new words on an empty cache, with no connection
-// kept from an earlier round.
+// Arg 0: HTTP, 1: HTTPS (HTTP/1.1), 2: HTTPS with HTTP/2 offered, as the real site does. Each
+// round searches new words on an empty cache, with no connection kept from an earlier round.
 void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
-    bench.UseOrigin(state.range(0) != 0);
+    bench.UseOrigin(state.range(0) != 0, state.range(0) == 2);
     TForm1* form = OpenWindow();
     TSearchTrace total;
     int round = 0;
@@ -391,7 +392,7 @@ void BM_RenderPageOfTwentyCachedResults(benchmark::State& state)
 BENCHMARK(BM_ScrapeWithTwentyThumbnailsParallel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ScrapeWithTwentyThumbnailsSerial)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 // The window timings: one search per run, ten runs, the median reported.
-BENCHMARK(BM_ReturnToLastThumbnailDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+BENCHMARK(BM_ReturnToLastThumbnailDrawn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->DisplayAggregatesOnly()->UseRealTime();
 BENCHMARK(BM_SecondSearchOverHttps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->DisplayAggregatesOnly()->UseRealTime();

@@ -156,6 +156,7 @@ struct TFetcher::TImpl {
         std::string CacheDir;
         std::string File;
         std::string Url;
+        TThumbnailArrived Arrived;
     };
 
     explicit TImpl(TStopFlag* stop) : Stop(stop), Http(stop) {}
@@ -175,6 +176,8 @@ struct TFetcher::TImpl {
                 // transfer without a response keeps the older copy.
                 if (result.Responded)
                     StoreInCache(job.CacheDir, job.File, result.Body);
+                if (job.Arrived && !Stopped())
+                    job.Arrived(result.Responded ? result.Body : std::string());
                 StartWaitingThumbnails();
             });
         }
@@ -262,23 +265,44 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
 
 void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, bool refresh)
 {
+    QueueThumbnail(code, url, refresh, {});
+}
+
+void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, bool refresh, TThumbnailArrived arrived)
+{
     if (code.empty() || url.empty() || Impl->Stopped())
         return;
     const TSettings settings = CurrentSettings();
     std::string file = settings.TMP + ThumbnailFileName(code);
-    if (!Impl->BatchFiles.insert(file).second)
+    // A file already on its way is not fetched again for the cache alone; whoever waits for
+    // the picture gets a fetch of its own.
+    if (!arrived && !Impl->BatchFiles.insert(file).second)
         return;
-    if (!refresh && IsCacheFile(file))
-        return;
+    if (!refresh) {
+        std::string cached;
+        if (arrived ? ReadCacheFile(file, cached) : IsCacheFile(file)) {
+            if (arrived)
+                arrived(cached);
+            return;
+        }
+    }
     std::string decodedUrl = DecodeEntities(url);
-    if (!IsFetchableURL(decodedUrl))
-        return;
-    if (UseExternalDownloader.load()) {
-        // The page downloader runs one thumbnail after another, here on the caller's thread.
-        RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
+    if (!IsFetchableURL(decodedUrl)) {
+        if (arrived)
+            arrived({});
         return;
     }
-    Impl->Waiting.push_back({settings.TMP, std::move(file), std::move(decodedUrl)});
+    if (UseExternalDownloader.load()) {
+        // The page downloader runs one thumbnail after another, here on the caller's thread.
+        const bool completed = RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
+        if (arrived && completed) {
+            std::string bytes;
+            ReadCacheFile(file, bytes);
+            arrived(bytes);
+        }
+        return;
+    }
+    Impl->Waiting.push_back({settings.TMP, std::move(file), std::move(decodedUrl), std::move(arrived)});
     Impl->StartWaitingThumbnails();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/stopflag.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     TFetched FetchPage(const std::string& url, bool refresh) override;
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override;
     bool FinishThumbnails() override;
+
+    // Like QueueThumbnail, and `arrived` then gets the picture bytes (empty when there are
+    // none), on this thread, from within this call or FinishThumbnails; never after a stop.
+    using TThumbnailArrived = std::function<void(const std::string& bytes)>;
+    void QueueThumbnail(const std::string& code, const std::string& url, bool refresh, TThumbnailArrived arrived);
 
     // Fetches one thumbnail at once; `target`, when given, receives the picture bytes (empty
     // when there are none).

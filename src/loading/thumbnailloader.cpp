@@ -32,18 +32,18 @@ void TThumbnailLoader::Run()
 {
     TFetcher fetcher(&Stop);
     for (;;) {
-        std::pair<std::string, std::string> next;
+        std::deque<std::pair<std::string, std::string>> batch;
         {
             std::unique_lock<std::mutex> lock(Lock);
             Wake.wait(lock, [this] { return Ending || !Queue.empty(); });
             if (Ending)
                 return;
-            next = std::move(Queue.front());
-            Queue.pop_front();
+            batch.swap(Queue);
         }
-        std::string bytes;
-        fetcher.FetchThumbnail(next.first, next.second, &bytes, false);
-        if (!Stop.IsRequested())
-            Arrived(next.first, bytes);
+        // Everything asked for so far goes out at once; what is asked for meanwhile waits for
+        // the next round.
+        for (const auto& [code, url] : batch)
+            fetcher.QueueThumbnail(code, url, false, [this, code = code](const std::string& bytes) { Arrived(code, bytes); });
+        fetcher.FinishThumbnails();
     }
 }

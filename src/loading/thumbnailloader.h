@@ -1,6 +1,7 @@
 #pragma once
 // Fetches thumbnails that the results view found missing from the cache, on a thread of its
-// own, so that drawing a page never waits on the network or the page downloader.
+// own, so that drawing a page never waits on the network or the page downloader. What is
+// asked for together is fetched side by side, over the connections the loads keep.
 
 #include <condition_variable>
 #include <deque>

@@ -116,23 +116,64 @@ TEST_F(ConnectionPoolOnLocalSite, AStopEndsOnlyTheStoppedLoadsTransfers)
     Site.Serve("/hang", HangingAnswer());
     Site.Serve("/slow", DelayedAnswer("slow page", 400ms));
     Site.Serve("/slow.jpg", DelayedAnswer("slow picture", 400ms));
-    TStopFlag stopped, running;
-    TFetcher hung(&stopped), other(&running);
-    TInBackground<int> hanging([&] { return hung.FetchPage(Site.HttpOrigin() + "/hang", true).Status; });
-    TInBackground<std::string> going([&] {
-        other.QueueThumbnail("slow", Site.HttpOrigin() + "/slow.jpg", true);
-        const std::string page = other.FetchPage(Site.HttpOrigin() + "/slow", true).Body;
-        return other.FinishThumbnails() ? page : std::string("stopped");
-    });
-    ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1 && Site.RequestCount("/slow") == 1; }));
+    const struct {
+        const char* way;
+        bool tls, http2;
+    } ways[] = {{"HTTP/1.1", false, false}, {"HTTP/1.1 over TLS", true, false}, {"HTTP/2, one connection", true, true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        CloseAllConnections();
+        Site.OfferHttp2(way.http2);
+        Site.ClearLog();
+        const std::string origin = way.tls ? Site.HttpsOrigin() : Site.HttpOrigin();
+        TStopFlag stopped, running;
+        TFetcher hung(&stopped), other(&running);
+        TInBackground<int> hanging([&] { return hung.FetchPage(origin + "/hang", true).Status; });
+        TInBackground<std::string> going([&] {
+            other.QueueThumbnail("slow", origin + "/slow.jpg", true);
+            const std::string page = other.FetchPage(origin + "/slow", true).Body;
+            return other.FinishThumbnails() ? page : std::string("stopped");
+        });
+        ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/hang") == 1 && Site.RequestCount("/slow") == 1; }));
 
-    stopped.Request();
-    ASSERT_TRUE(hanging.Finishes(1s));
-    EXPECT_EQ(hanging.Get(), TransferStoppedStatus);
-    ASSERT_TRUE(going.Finishes(10s));
-    EXPECT_EQ(going.Get(), "slow page");
-    EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "slow"), "slow picture");
-    EXPECT_EQ(Site.RequestCount("/slow"), 1);
+        stopped.Request();
+        ASSERT_TRUE(hanging.Finishes(1s));
+        EXPECT_EQ(hanging.Get(), TransferStoppedStatus);
+        ASSERT_TRUE(going.Finishes(10s));
+        EXPECT_EQ(going.Get(), "slow page");
+        EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "slow"), "slow picture");
+        EXPECT_EQ(Site.RequestCount("/slow"), 1);
+        if (way.http2) {
+            EXPECT_EQ(Site.ConnectionCount(), 1);
+        }
+    }
+}
+
+TEST_F(ConnectionPoolOnLocalSite, OverHttp2APagesRequestsAllShareOneConnection)
+{
+    Site.OfferHttp2(true);
+    Site.Serve("/results?q=x", 200, "page");
+    for (int i = 0; i < 20; ++i)
+        Site.Serve("/t" + std::to_string(i), DelayedAnswer("jpeg " + std::to_string(i), 300ms));
+    // First with the page's connection open, then from cold, when the twenty start together
+    // and wait for the one connection being set up rather than opening one each.
+    for (const bool pageFirst : {true, false}) {
+        SCOPED_TRACE(pageFirst ? "after the page" : "from cold");
+        CloseAllConnections();
+        Site.ClearLog();
+        TFetcher fetcher;
+        if (pageFirst) {
+            ASSERT_EQ(fetcher.FetchPage(Site.HttpsOrigin() + "/results?q=x", true).Body, "page");
+        }
+        for (int i = 0; i < 20; ++i)
+            fetcher.QueueThumbnail("t" + std::to_string(i), Site.HttpsOrigin() + "/t" + std::to_string(i), true);
+        ASSERT_TRUE(fetcher.FinishThumbnails());
+        EXPECT_EQ(Site.ConnectionCount(), 1);
+        EXPECT_EQ(Site.MaxConcurrentRequests(), 20);
+        for (const TSiteRequest& request : Site.Requests())
+            EXPECT_TRUE(request.Http2) << request.Target;
+        EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "t19"), "jpeg 19");
+    }
 }
 
 TEST_F(ConnectionPoolOnLocalSite, ClosingEveryConnectionNeverWaitsOnALookUp)

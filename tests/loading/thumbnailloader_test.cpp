@@ -81,3 +81,19 @@ TEST_F(ThumbnailLoaderOnLocalSite, EndsAtOnceDuringASlowLookUp)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_EQ(ArrivedFor("a"), "<none>");
 }
+
+TEST_F(ThumbnailLoaderOnLocalSite, FetchesWhatIsAskedForTogetherSideBySide)
+{
+    auto loader = StartLoader();
+    for (int i = 0; i < 10; ++i) {
+        Site.Serve("/thumb/" + std::to_string(i) + ".png", DelayedAnswer("picture " + std::to_string(i), 300ms));
+        loader->Request("c" + std::to_string(i), Site.HttpOrigin() + "/thumb/" + std::to_string(i) + ".png");
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = 0; i < 10; ++i)
+            if (ArrivedFor("c" + std::to_string(i)) != "picture " + std::to_string(i))
+                return false;
+        return true;
+    }));
+    EXPECT_GT(Site.MaxConcurrentRequests(), 1);
+}

@@ -4,6 +4,9 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 std::string Gzip(std::string_view data)
@@ -56,4 +59,26 @@ std::string EncodeContent(std::string_view encoding, std::string_view data)
     if (encoding == "zstd")
         return Zstd(data);
     return {};
+}
+
+bool AcceptsEncoding(std::string_view list, std::string_view encoding)
+{
+    auto trim = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    };
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        std::string_view entry = trim(list.substr(0, comma));
+        entry = trim(entry.substr(0, entry.find(';')));
+        if (entry.size() == encoding.size()
+            && std::equal(entry.begin(), entry.end(), encoding.begin(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
 }

@@ -6,3 +6,6 @@
 
 // `data` encoded as "gzip", "br" or "zstd"; empty for any other name.
 std::string EncodeContent(std::string_view encoding, std::string_view data);
+
+// Whether an Accept-Encoding list names `encoding` as one of its entries.
+bool AcceptsEncoding(std::string_view list, std::string_view encoding);

@@ -1,6 +1,7 @@
 #include "localsite.h"
 
 #include "compression.h"
+#include "localsitehttp2.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -191,6 +192,21 @@ bool WaitReady(int fd, short events, int stopFd)
     }
 }
 
+// 1 once `fd` is ready for `events`, 0 when `timeoutMs` ran out (negative: no limit), -1 when
+// the stop pipe turned readable.
+int WaitReadyWithin(int fd, short events, int stopFd, int timeoutMs)
+{
+    pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
+    for (;;) {
+        const int r = poll(fds, 2, timeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || fds[1].revents)
+            return -1;
+        return r == 0 ? 0 : 1;
+    }
+}
+
 // Sleeps for `delay` unless the site stops first; false on a stop.
 bool SleepUnlessStopped(std::chrono::milliseconds delay, int stopFd)
 {
@@ -208,7 +224,7 @@ bool SleepUnlessStopped(std::chrono::milliseconds delay, int stopFd)
 
 // One accepted connection, plain or TLS. TLS runs over memory buffers and the socket is read
 // and written here, so every wait also watches the stop pipe and no write raises SIGPIPE.
-class TConnectionIo {
+class TConnectionIo final : public TSiteStream {
 public:
     TConnectionIo(int fd, int stopFd, SSL_CTX* tls) : Fd(fd), StopFd(stopFd)
     {
@@ -279,7 +295,48 @@ public:
         }
     }
 
-    bool WriteAll(std::string_view bytes)
+    int ReadSomeWithin(std::string& into, int timeoutMs) override
+    {
+        char buffer[16384];
+        for (;;) {
+            if (Ssl) {
+                const int n = SSL_read(Ssl.get(), buffer, sizeof buffer);
+                if (!FlushTls())
+                    return -1;
+                if (n > 0) {
+                    into.append(buffer, size_t(n));
+                    return 1;
+                }
+                if (SSL_get_error(Ssl.get(), n) != SSL_ERROR_WANT_READ)
+                    return -1;
+            }
+            const int ready = WaitReadyWithin(Fd, POLLIN, StopFd, timeoutMs);
+            if (ready <= 0)
+                return ready;
+            if (Ssl) {
+                if (!FillTls())
+                    return -1;
+                continue;
+            }
+            const ssize_t n = RecvRaw(buffer, sizeof buffer);
+            if (n <= 0)
+                return -1;
+            into.append(buffer, size_t(n));
+            return 1;
+        }
+    }
+
+    // The protocol the client and the site agreed on during the handshake ("h2"), if any.
+    std::string Negotiated() const
+    {
+        const unsigned char* name = nullptr;
+        unsigned int length = 0;
+        if (Ssl)
+            SSL_get0_alpn_selected(Ssl.get(), &name, &length);
+        return name ? std::string(reinterpret_cast<const char*>(name), length) : std::string();
+    }
+
+    bool WriteAll(std::string_view bytes) override
     {
         if (!Ssl)
             return SendRaw(bytes.data(), bytes.size());
@@ -482,23 +539,9 @@ bool HasToken(const std::map<std::string, std::string>& headers, const std::stri
     return it != headers.end() && Lower(it->second).find(token) != std::string::npos;
 }
 
-// Whether an Accept-Encoding list names `encoding` as one of its entries.
-bool Accepts(std::string_view list, const std::string& encoding)
-{
-    while (!list.empty()) {
-        const size_t comma = list.find(',');
-        std::string_view entry = Trim(list.substr(0, comma));
-        entry = entry.substr(0, entry.find(';'));
-        if (Lower(Trim(entry)) == encoding)
-            return true;
-        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
-    }
-    return false;
-}
-
 }   // namespace
 
-struct TLocalSite::TImpl {
+struct TLocalSite::TImpl final : TSiteBackend {
     struct TWorker {
         std::thread Thread;
         std::atomic<bool> Finished{false};
@@ -534,7 +577,8 @@ struct TLocalSite::TImpl {
     std::list<TWorker> Workers;
     bool Paused = false;
     bool Stopping = false;
-    std::condition_variable Resumed;   // with Mutex: Paused cleared or Stopping set
+    std::condition_variable Unpaused;   // with Mutex: Paused cleared or Stopping set
+    std::atomic<bool> OfferHttp2{false};
 
     ~TImpl()
     {
@@ -543,6 +587,20 @@ struct TLocalSite::TImpl {
                 close(fd);
         if (!CertificatePath.empty())
             unlink(CertificatePath.c_str());
+    }
+
+    static int SelectProtocol(SSL*, const unsigned char** chosen, unsigned char* chosenLength, const unsigned char* offered,
+                              unsigned int offeredLength, void* self)
+    {
+        static constexpr unsigned char Both[] = "\x02h2\x08http/1.1";
+        static constexpr unsigned char OnlyHttp11[] = "\x08http/1.1";
+        const bool h2 = static_cast<TImpl*>(self)->OfferHttp2.load();
+        unsigned char* out = nullptr;
+        if (SSL_select_next_proto(&out, chosenLength, h2 ? Both : OnlyHttp11, h2 ? sizeof Both - 1 : sizeof OnlyHttp11 - 1,
+                                  offered, offeredLength) != OPENSSL_NPN_NEGOTIATED)
+            return SSL_TLSEXT_ERR_NOACK;
+        *chosen = out;
+        return SSL_TLSEXT_ERR_OK;
     }
 
     void Start(int httpPort, int httpsPort)
@@ -561,6 +619,7 @@ struct TLocalSite::TImpl {
             Fail("cannot set up TLS");
         SSL_CTX_set_min_proto_version(Tls.get(), TLS1_2_VERSION);
         SSL_CTX_set_options(Tls.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+        SSL_CTX_set_alpn_select_cb(Tls.get(), &TImpl::SelectProtocol, this);
 
         HttpListener = Listen(httpPort, HttpPort);
         HttpsListener = Listen(httpsPort, HttpsPort);
@@ -574,7 +633,7 @@ struct TLocalSite::TImpl {
             std::lock_guard lock(Mutex);
             Stopping = true;
         }
-        Resumed.notify_all();
+        Unpaused.notify_all();
         const char byte = 0;
         while (write(StopWrite, &byte, 1) < 0 && errno == EINTR) {
         }
@@ -595,7 +654,7 @@ struct TLocalSite::TImpl {
     bool WaitWhilePaused()
     {
         std::unique_lock lock(Mutex);
-        Resumed.wait(lock, [this] { return !Paused || Stopping; });
+        Unpaused.wait(lock, [this] { return !Paused || Stopping; });
         return !Stopping;
     }
 
@@ -631,7 +690,7 @@ struct TLocalSite::TImpl {
         }
     }
 
-    uint64_t BeginRequest(TSiteRequest request)
+    uint64_t BeginRequest(TSiteRequest request) override
     {
         std::lock_guard lock(Mutex);
         MaxInFlight = std::max(MaxInFlight, ++InFlight);
@@ -640,7 +699,7 @@ struct TLocalSite::TImpl {
         return id;
     }
 
-    void EndRequest(uint64_t id, bool answered, const std::string& encoding = {})
+    void EndRequest(uint64_t id, bool answered, const std::string& encoding = {}) override
     {
         std::lock_guard lock(Mutex);
         --InFlight;
@@ -655,7 +714,7 @@ struct TLocalSite::TImpl {
     }
 
     // The answer for a GET of `target` and its whole delay, as they stand when it arrives.
-    std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& target)
+    std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& target) override
     {
         std::lock_guard lock(Mutex);
         const auto it = Answers.find(target);
@@ -669,6 +728,10 @@ struct TLocalSite::TImpl {
         TConnectionIo io(fd, StopRead, tls ? Tls.get() : nullptr);
         if (!io.Handshake())
             return;
+        if (io.Negotiated() == "h2") {
+            ServeHttp2(io, *this, connection, io.Resumed());
+            return;
+        }
         std::string buffer;
         for (;;) {
             size_t headEnd;
@@ -733,7 +796,7 @@ struct TLocalSite::TImpl {
                 EndRequest(id, false);
                 return;
             }
-            const std::string encoding = !answer.Encoding.empty() && Accepts(acceptedEncodings, answer.Encoding) ? answer.Encoding : std::string();
+            const std::string encoding = !answer.Encoding.empty() && AcceptsEncoding(acceptedEncodings, answer.Encoding) ? answer.Encoding : std::string();
             auto [answerHead, answerBody] = AnswerBytes(answer, !keepAlive, encoding);
             if (answer.StallMidBody) {
                 const bool sent = io.WriteAll(answerHead + answerBody.substr(0, answerBody.size() / 2));
@@ -821,13 +884,18 @@ int TLocalSite::OpenConnections() const
     return int(std::count_if(Impl->Workers.begin(), Impl->Workers.end(), [](const auto& w) { return !w.Finished.load(); }));
 }
 
+void TLocalSite::OfferHttp2(bool offer)
+{
+    Impl->OfferHttp2.store(offer);
+}
+
 void TLocalSite::PauseAccepting(bool paused)
 {
     {
         std::lock_guard lock(Impl->Mutex);
         Impl->Paused = paused;
     }
-    Impl->Resumed.notify_all();
+    Impl->Unpaused.notify_all();
 }
 
 int TLocalSite::ConnectionCount() const

@@ -1,7 +1,7 @@
 #pragma once
 // A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
-// keep-alive, given answers per path, delays, compressed answers and answers that never come
-// or stop halfway, a request log and connection counts. Started and stopped by the tests
+// keep-alive, HTTP/2 over TLS when offered, given answers per path, delays, compressed answers
+// and answers that never come or stop halfway, a request log and connection counts. Started and stopped by the tests
 // themselves. Its listen backlog takes a burst of hundreds of connections at once.
 
 #include <chrono>
@@ -32,6 +32,7 @@ struct TSiteRequest {
     std::string Body;                     // what a request with a Content-Length carried
     bool Tls = false;
     bool TlsResumed = false;              // its connection resumed an earlier TLS session
+    bool Http2 = false;                   // it came over HTTP/2
     int Connection = 0;                   // 1-based number of the connection it came on
     std::string AnswerEncoding;           // the Content-Encoding it was answered with
     std::chrono::steady_clock::time_point Received;
@@ -85,6 +86,9 @@ public:
     int ConnectionCount() const;
     // Connections open right now.
     int OpenConnections() const;
+    // Offers HTTP/2 to TLS clients that ask for it (off at the start: HTTP/1.1 only). Over
+    // HTTP/2 the requests of one connection are answered side by side.
+    void OfferHttp2(bool offer);
     // While paused, connections wait in the listen backlog and are not accepted.
     void PauseAccepting(bool paused);
     // Forgets the requests and restarts both counts; connection numbers keep counting.
