@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <list>
+#include <string_view>
 #include <thread>
 
 void TTransferMailbox::Post(uint64_t id, THttpResult&& result)
@@ -67,6 +69,17 @@ void EnsureCurlReady()
     // curl_global_init is not safe to race with itself; a function-local static runs it once.
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)initialised;
+}
+
+bool IsHttpsUrl(const std::string& url)
+{
+    static constexpr std::string_view Scheme = "https://";
+    if (url.size() < Scheme.size())
+        return false;
+    for (size_t i = 0; i < Scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != Scheme[i])
+            return false;
+    return true;
 }
 
 struct TCommand {
@@ -154,6 +167,8 @@ private:
     {
         if (Multi)
             curl_multi_wakeup(Multi);
+        else
+            Pushed.notify_all();
     }
 
     static void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* self)
@@ -171,7 +186,9 @@ private:
             std::deque<TCommand> commands;
             bool ending = false;
             {
-                std::lock_guard<std::mutex> lock(Lock);
+                std::unique_lock<std::mutex> lock(Lock);
+                if (!Multi)   // out of memory at the start: every transfer fails at once
+                    Pushed.wait(lock, [this] { return Ending || !Commands.empty(); });
                 commands.swap(Commands);
                 ending = Ending;
             }
@@ -179,6 +196,8 @@ private:
                 Apply(command, ending);
             if (ending)
                 break;
+            if (!Multi)
+                continue;
             int running = 0;
             curl_multi_perform(Multi, &running);
             CollectFinished();
@@ -221,7 +240,7 @@ private:
         transfer.Mailbox = std::move(command.Mailbox);
         transfer.Id = command.Id;
         const THttpRequest& request = command.Request;
-        const bool tls = request.Url.size() >= 6 && (request.Url[4] == 's' || request.Url[4] == 'S');
+        const bool tls = IsHttpsUrl(request.Url);
 
         curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -312,6 +331,7 @@ private:
     static constexpr size_t ShareLockCount = 8;
 
     std::mutex Lock;                  // guards Commands and Ending
+    std::condition_variable Pushed;   // with Lock, when there is no multi handle to wake
     std::deque<TCommand> Commands;
     bool Ending = false;
     CURLM* Multi = nullptr;
