@@ -121,6 +121,14 @@ TForm1::TForm1()
                == QMessageBox::Yes;
     };
 
+    AskDownloadTarget = [this](const std::string& proposedName) -> std::string {
+        QFileDialog* dialog = SaveDialog();
+        dialog->selectFile(QString::fromStdString(proposedName));
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return {};
+        return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    };
+
     FirstShow = true;
 }
 
@@ -220,6 +228,11 @@ void TForm1::CreateControls()
     connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
     connect(Button26, &QPushButton::clicked, this, &TForm1::Button26Click);
+    connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
+    connect(Button31, &QPushButton::clicked, this, &TForm1::Button31Click);
+    connect(Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(Button23, &QPushButton::clicked, this, &TForm1::Button23Click);
     connect(PagerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(PagerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(PagerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);

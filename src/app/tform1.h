@@ -158,11 +158,18 @@ public:
     void Button14Click() { Refresh(); }
     void Edit2Change();
 
-    // Player and download (the buttons only keep their states here for now).
+    // Player and download.
     bool PlayerRunning(int tab) const;
     bool DownloadRunning(int tab) const;
+    void Button9Click();    // Play
+    void Button28Click();   // Play all in list
+    void Button31Click();   // Play all in list, from this video
+    void Button19Click();   // Stop
+    void Button23Click();   // Download
     void Timer1Timer();
     void Timer2Timer();
+    // Replaceable in tests: the download target dialog; empty when cancelled.
+    std::function<std::string(const std::string& proposedName)> AskDownloadTarget;
 
     // Start-up, keys, closing.
     void FormShow();
@@ -191,6 +198,9 @@ private:
     // into the loading state.
     TTabPage& PrepareLoad(int tab);
     void RetargetWorkers(int from, int to);
+    // A free process slot; any tab's player or download index that still names it lets go.
+    int32_t TakeProcessSlot();
+    void StartPlayer(int tab, const std::vector<std::string>& urls);
     void ShowThumbnail(int slot, const std::string& bytes);
     void RequestThumbnail(const TResultItem& item);
     void HidePageBar();
