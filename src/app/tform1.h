@@ -96,6 +96,9 @@ public:
     int VisibleRows = 0;
     bool SkipRelayout = false;
     bool FirstShow = false;
+    // The tab and page RenderPage drew last; the strip's notices for them only lay out.
+    int RenderedTab = -1;
+    std::weak_ptr<const TTabPage> RenderedPage;
 
     // How long a stopped load is waited for (31 pauses of 100 ms), and the pause before a
     // load starts.
@@ -148,6 +151,7 @@ public:
     void Refresh();
     void newbtnClick();
     void tabsChange();
+    void RelayoutAfterStripChange();
     void tabsClose();
     void Button25Click();   // duplicate
     void Button26Click();   // close all
@@ -202,6 +206,7 @@ private:
     int32_t TakeProcessSlot();
     void StartPlayer(int tab, const std::vector<std::string>& urls);
     void ShowThumbnail(int slot, const std::string& bytes);
+    void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
     void RequestThumbnail(const TResultItem& item);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;

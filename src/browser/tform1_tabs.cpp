@@ -117,8 +117,16 @@ void TForm1::newbtnClick()
 
 void TForm1::tabsChange()
 {
-    if (!ClosingAllTabs)
-        RenderPage();
+    if (!ClosingAllTabs) {
+        // The strip reports every arrangement. When the current tab and its page are the
+        // ones drawn last (another tab's caption changed, the strip was resized or
+        // scrolled), the page is only laid out again: rebuilding it would move the focus
+        // and reset the controls the user may be working in.
+        if (CurrentTab() == RenderedTab && CurrentPage() == RenderedPage.lock().get())
+            RelayoutAfterStripChange();
+        else
+            RenderPage();
+    }
     if (TabCount() == 0)
         ClosingAllTabs = false;
 }
@@ -164,4 +172,14 @@ void TForm1::Button26Click()
         CloseTab(0);
     RenderPage();
     ClosingAllTabs = false;
+}
+
+void TForm1::RelayoutAfterStripChange()
+{
+    const int tab = CurrentTab();
+    if (CurrentPage()) {
+        Button17->setEnabled(tab > 0);
+        Button18->setEnabled(tab < TabCount() - 1);
+    }
+    LayoutSlots();
 }
