@@ -162,11 +162,24 @@ void TForm1::Button26Click()
     if (!ConfirmCloseAll || !ConfirmCloseAll())
         return;
     ProcessPool.TerminateAll();
-    // Each load is given the same time to end as when its tab is closed.
-    for (auto& worker : SearchThreads)
-        worker->WaitFinished(StopWaitLimit);
-    for (auto& worker : VideoThreads)
-        worker->WaitFinished(StopWaitLimit);
+    // Every running load is asked to stop first (the stop aborts its transfer at once), then
+    // all are waited for against one deadline: hung loads cost one bound, not one each.
+    auto requestStop = [](auto& workers) {
+        for (auto& worker : workers)
+            if (worker->IsRunning())
+                worker->StopRequested.Request();
+    };
+    requestStop(SearchThreads);
+    requestStop(VideoThreads);
+    const auto deadline = std::chrono::steady_clock::now() + StopWaitLimit;
+    auto awaitAll = [deadline](auto& workers) {
+        for (auto& worker : workers)
+            worker->WaitFinished(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now()),
+                                          std::chrono::milliseconds(0)));
+    };
+    awaitAll(SearchThreads);
+    awaitAll(VideoThreads);
     ClosingAllTabs = true;
     while (TabCount() > 0)
         CloseTab(0);
