@@ -5,6 +5,7 @@
 
 #include "foundation/records.h"
 #include "loading/loadworkers.h"
+#include "browser/thumbnailpictures.h"
 #include "playback/processpool.h"
 
 #include <QWidget>
@@ -76,6 +77,7 @@ public:
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     std::unique_ptr<TButtonTabList> tabs;
+    TThumbnailPictures ThumbnailPictures;   // decoded thumbnails kept for redraws
 
     QTimer* Timer1 = nullptr;          // player and download watch, 100 ms
     QTimer* Timer2 = nullptr;          // download output pump, 100 ms
@@ -205,7 +207,8 @@ private:
     // A free process slot; any tab's player or download index that still names it lets go.
     int32_t TakeProcessSlot();
     void StartPlayer(int tab, const std::vector<std::string>& urls);
-    void ShowThumbnail(int slot, const std::string& bytes);
+    static QSize ThumbnailSizeFor(const TTabPage& page);
+    void ShowThumbnail(int slot, const QImage& image);
     void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
     void RequestThumbnail(const TResultItem& item);
     void HidePageBar();

@@ -7,6 +7,7 @@
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/resultslayout.h"
 #include "browser/resultslottext.h"
+#include "browser/thumbnailpictures.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform6.h"
 #include "foundation/fetcher.h"
@@ -143,12 +144,13 @@ void TForm1::RenderPage()
         Windows().Form6->ShowLog(page->DownloadLog);
 
     const std::string cacheDir = CurrentSettings().TMP;
+    const QSize thumbnailSize = ThumbnailSizeFor(*page);
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
         const TResultItem& item = page->Items[size_t(k)];
         // Drawing reads the cache only; a missing picture is fetched in the background.
-        const std::string picture = ReadCachedThumbnail(cacheDir, item.Code);
-        ShowThumbnail(k, picture);
-        if (picture.empty())
+        bool inCache = false;
+        ShowThumbnail(k, ThumbnailPictures.Cached(cacheDir, item.Code, thumbnailSize, inCache));
+        if (!inCache)
             RequestThumbnail(item);
 
         QPlainTextEdit* text = infotext[size_t(k)];
@@ -166,15 +168,18 @@ void TForm1::RenderPage()
         search->setFocus();
 }
 
-void TForm1::ShowThumbnail(int slot, const std::string& bytes)
+QSize TForm1::ThumbnailSizeFor(const TTabPage& page)
+{
+    const TSlotGeometry geometry = SlotGeometryFor(page.IsWatchPage);
+    return {geometry.ThumbnailWidth, geometry.Height};
+}
+
+void TForm1::ShowThumbnail(int slot, const QImage& image)
 {
     QLabel* picture = infoimg[size_t(slot)];
     picture->clear();
-    if (bytes.empty())
-        return;
-    QPixmap pixmap;
-    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size())))
-        picture->setPixmap(pixmap);
+    if (!image.isNull())
+        picture->setPixmap(QPixmap::fromImage(image));
 }
 
 void TForm1::RequestThumbnail(const TResultItem& item)
@@ -192,9 +197,14 @@ void TForm1::ThumbnailArrived(const std::string& code, const std::string& bytes)
     const TTabPage* page = CurrentPage();
     if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed)
         return;
+    const QSize size = ThumbnailSizeFor(*page);
+    bool inCache = false;
+    QImage image = ThumbnailPictures.Cached(CurrentSettings().TMP, code, size, inCache);
+    if (!inCache)
+        image = DecodeThumbnail(bytes, size);   // a cache that cannot be written
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k)
         if (page->Items[size_t(k)].Code == code)
-            ShowThumbnail(k, bytes);
+            ShowThumbnail(k, image);
 }
 
 void TForm1::LayoutSlots()
