@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/messagebox.h"
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/tform11.h"
@@ -294,12 +295,8 @@ int TForm1::TabCount() const
 
 void TForm1::FormShow()
 {
-    if (!FirstShow)
-        return;
-    // The saved session is restored here once it exists.
-    RenderPage();
-    tabs->ScrollTo(0);
-    FirstShow = false;
+    if (FirstShow)
+        RestoreSession();
 }
 
 void TForm1::FormResize()
@@ -394,7 +391,12 @@ void TForm1::FormClose()
     stopAll(SearchThreads);
     stopAll(VideoThreads);
     ProcessPool.Clear();
-    // The session and the default playlist are written here once they exist.
+
+    if (!MakeUserDir()) {
+        ShowMessage(this, "Cannot save session and playlist.");
+        return;
+    }
+    SaveSession();
 }
 
 void TForm1::showEvent(QShowEvent* event)

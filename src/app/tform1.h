@@ -177,6 +177,10 @@ public:
     // Replaceable in tests: the download target dialog; empty when cancelled.
     std::function<std::string(const std::string& proposedName)> AskDownloadTarget;
 
+    // Session.
+    void SaveSession();
+    void RestoreSession();
+
     // Start-up, keys, closing.
     void FormShow();
     void FormResize();
