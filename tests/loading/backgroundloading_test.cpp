@@ -5,6 +5,8 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
+#include "foundation/fetcher.h"
+#include "foundation/httpclient.h"
 #include "foundation/textroutines.h"
 #include "loading/tabcaption.h"
 
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 TEST_F(MainWindowTest, LoadsLandInTheirOwnTabsWhileTabsMoveAndClose)
@@ -147,4 +150,23 @@ TEST_F(MainWindowTest, ASlowNameLookUpNeverHoldsUpClosingATabOrTheWindow)
     searchUntilLookingUp(2);
     EXPECT_LT(blockedFor([&] { Form->close(); }), std::chrono::milliseconds(500));
     EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainWindowTest, AThumbnailFileAboveTheBodyCapIsFetchedAgain)
+{
+    const auto results = NumberedResults("cap", 1, Site.HttpOrigin());
+    ServeSearch("cap", results);
+    Click(Form->newbtn);
+    Search("cap");
+    ASSERT_TRUE(WaitForCaption(0, "cap"));
+    ASSERT_TRUE(WaitFor([&] { return !Form->infoimg[0]->pixmap().isNull(); }));
+
+    // As a page downloader might have left it: too big to be read at every redraw.
+    const std::string file = CacheDir() + ThumbnailFileName(results[0].Code);
+    std::filesystem::resize_file(file, THttpClient::MaxBodyBytes + 1);
+    Site.ClearLog();
+    Form->RenderPage();
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(file) < THttpClient::MaxBodyBytes; }));
+    EXPECT_EQ(Site.RequestCount("/thumb/cap0.png"), 1);
+    EXPECT_TRUE(WaitFor([&] { return !Form->infoimg[0]->pixmap().isNull(); }));
 }
