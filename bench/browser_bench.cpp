@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -83,6 +84,14 @@ struct TBenchSite {
         return SearchPageURL(words);
     }
     void EmptyCache() const { QDir(QString::fromStdString(CacheDir())).removeRecursively(); }
+    // Every window starts with no saved tabs to restore (closing the window saves them).
+    void ForgetSession() const { QFile::remove(Home.path() + "/.qubo/session"); }
+    // Words never searched before in this run.
+    static std::string FreshWords(const std::string& prefix)
+    {
+        static int searches = 0;
+        return prefix + std::to_string(++searches);
+    }
 
     bool Tls = false;
 };
@@ -96,6 +105,7 @@ TBenchSite& Bench()
 // The main window with one empty tab, for the window benchmarks.
 TForm1* OpenWindow()
 {
+    Bench().ForgetSession();
     CreateWindows();
     TForm1* form = Windows().Form1;
     form->show();
@@ -213,11 +223,10 @@ void ScrapeWithThumbnails(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
     bench.UseOrigin(false);
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.EmptyCache();
-        const std::string words = "scrape" + std::to_string(round++);
+        const std::string words = TBenchSite::FreshWords("scrape");
         const std::string url = bench.Serve(words);
         state.ResumeTiming();
         Source source;
@@ -240,12 +249,11 @@ void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
     bench.UseOrigin(state.range(0) != 0, state.range(0) == 2);
     TForm1* form = OpenWindow();
     TSearchTrace total;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CloseAllConnections();
         bench.EmptyCache();
-        const std::string words = "window" + std::to_string(state.range(0)) + "x" + std::to_string(round++);
+        const std::string words = TBenchSite::FreshWords("window" + std::to_string(state.range(0)) + "x");
         bench.Serve(words);
         bench.Site.ClearLog();
         state.ResumeTiming();
@@ -268,13 +276,12 @@ void BM_SecondSearchOverHttps(benchmark::State& state)
     TForm1* form = OpenWindow();
     double connections = 0;
     TSearchTrace total;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CloseAllConnections();
         bench.EmptyCache();
-        const std::string first = "first" + std::to_string(round);
-        const std::string second = "second" + std::to_string(round++);
+        const std::string first = TBenchSite::FreshWords("first");
+        const std::string second = TBenchSite::FreshWords("second");
         bench.Serve(first);
         bench.Serve(second);
         TSearchTrace trace;
@@ -303,11 +310,12 @@ void BM_TabSwitchToCachedPage(benchmark::State& state)
     bench.UseOrigin(false);
     TForm1* form = OpenWindow();
     TSearchTrace trace;
-    bench.Serve("tabone");
-    bench.Serve("tabtwo");
-    bool ready = SearchAndWait(form, bench, "tabone", trace);
+    const std::string one = TBenchSite::FreshWords("tabone"), two = TBenchSite::FreshWords("tabtwo");
+    bench.Serve(one);
+    bench.Serve(two);
+    bool ready = SearchAndWait(form, bench, one, trace);
     form->NewTab(false, true);
-    ready = ready && SearchAndWait(form, bench, "tabtwo", trace);
+    ready = ready && SearchAndWait(form, bench, two, trace);
     if (!ready)
         state.SkipWithError("the pages did not load");
     int tab = 0;
@@ -341,8 +349,8 @@ int RunStartUpProbe(int argc, char** argv)
 void BM_StartUpToMainWindowShown(benchmark::State& state)
 {
     TBenchSite& bench = Bench();   // its home directory holds the config
-    (void)bench;
     for (auto _ : state) {
+        bench.ForgetSession();
         QProcess probe;
         probe.setProgram(QCoreApplication::applicationFilePath());
         probe.setArguments({StartUpProbe});
@@ -362,6 +370,7 @@ void BM_WindowsCreatedAndShown(benchmark::State& state)
 {
     Bench();
     for (auto _ : state) {
+        Bench().ForgetSession();
         CreateWindows();
         TForm1* form = Windows().Form1;
         form->show();
@@ -378,9 +387,10 @@ void BM_RenderPageOfTwentyCachedResults(benchmark::State& state)
     TBenchSite& bench = Bench();
     bench.UseOrigin(false);
     TForm1* form = OpenWindow();
-    bench.Serve("render");
+    const std::string words = TBenchSite::FreshWords("render");
+    bench.Serve(words);
     TSearchTrace trace;
-    if (!SearchAndWait(form, bench, "render", trace))
+    if (!SearchAndWait(form, bench, words, trace))
         state.SkipWithError("the page did not load");
     for (auto _ : state)
         form->RenderPage();
