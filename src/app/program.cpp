@@ -1,0 +1,19 @@
+#include "app/program.h"
+
+#include "app/tform1.h"
+#include "app/windows.h"
+
+#include <QApplication>
+
+int RunProgram(int, char** argv)
+{
+    // The program has no command-line options of its own; Qt sees only the program name.
+    int argumentCount = 1;
+    char* arguments[] = {argv[0], nullptr};
+    QApplication app(argumentCount, arguments);
+    CreateWindows();
+    Windows().Form1->show();   // after every window exists and the settings are loaded
+    const int status = app.exec();
+    DestroyWindows();
+    return status;
+}
