@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "app/windows.h"
+#include "lists/localelower.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int, char** argv)
     int argumentCount = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication app(argumentCount, arguments);
+    UseUserLocale();   // the list filter folds the user's capitals
     CreateWindows();
     Windows().Form1->show();   // after every window exists and the settings are loaded
     const int status = app.exec();

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/messagebox.h"
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/tform11.h"
@@ -233,6 +234,10 @@ void TForm1::CreateControls()
     connect(Button31, &QPushButton::clicked, this, &TForm1::Button31Click);
     connect(Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
     connect(Button23, &QPushButton::clicked, this, &TForm1::Button23Click);
+    connect(Button15, &QPushButton::clicked, this, &TForm1::Button15Click);
+    connect(Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
+    connect(Button21, &QPushButton::clicked, this, &TForm1::Button21Click);
+    connect(Button22, &QPushButton::clicked, this, &TForm1::Button22Click);
     connect(PagerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(PagerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(PagerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -394,7 +399,12 @@ void TForm1::FormClose()
     stopAll(SearchThreads);
     stopAll(VideoThreads);
     ProcessPool.Clear();
-    // The session and the default playlist are written here once they exist.
+
+    if (!MakeUserDir()) {
+        ShowMessage(this, "Cannot save session and playlist.");
+        return;
+    }
+    WriteDefaultPlaylist();
 }
 
 void TForm1::showEvent(QShowEvent* event)
