@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <functional>
 #include <sys/stat.h>
 
 class ListWindowTest : public MainWindowTest {
@@ -50,10 +51,12 @@ protected:
     }
 
     // Ends the run as closing the program does (the default playlist is written) and starts
-    // the windows again, which read the list files again.
-    void Restart()
+    // the windows again, which read the list files again; `whileClosed` runs in between.
+    void Restart(const std::function<void()>& whileClosed = {})
     {
         DestroyWindows();
+        if (whileClosed)
+            whileClosed();
         CreateWindows();
         Form = Windows().Form1;
         Form->ConfirmCloseAll = [this] {
