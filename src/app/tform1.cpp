@@ -299,12 +299,8 @@ int TForm1::TabCount() const
 
 void TForm1::FormShow()
 {
-    if (!FirstShow)
-        return;
-    // The saved session is restored here once it exists.
-    RenderPage();
-    tabs->ScrollTo(0);
-    FirstShow = false;
+    if (FirstShow)
+        RestoreSession();
 }
 
 void TForm1::FormResize()
@@ -404,6 +400,7 @@ void TForm1::FormClose()
         ShowMessage(this, "Cannot save session and playlist.");
         return;
     }
+    SaveSession();
     WriteDefaultPlaylist();
 }
 

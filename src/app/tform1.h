@@ -5,6 +5,7 @@
 
 #include "foundation/records.h"
 #include "loading/loadworkers.h"
+#include "browser/thumbnailpictures.h"
 #include "playback/processpool.h"
 
 #include <QWidget>
@@ -77,6 +78,7 @@ public:
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     std::unique_ptr<TButtonTabList> tabs;
+    TThumbnailPictures ThumbnailPictures;   // decoded thumbnails kept for redraws
 
     QTimer* Timer1 = nullptr;          // player and download watch, 100 ms
     QTimer* Timer2 = nullptr;          // download output pump, 100 ms
@@ -97,6 +99,9 @@ public:
     int VisibleRows = 0;
     bool SkipRelayout = false;
     bool FirstShow = false;
+    // The tab and page RenderPage drew last; the strip's notices for them only lay out.
+    int RenderedTab = -1;
+    std::weak_ptr<const TTabPage> RenderedPage;
 
     // How long a stopped load is waited for (31 pauses of 100 ms), and the pause before a
     // load starts.
@@ -149,6 +154,7 @@ public:
     void Refresh();
     void newbtnClick();
     void tabsChange();
+    void RelayoutAfterStripChange();
     void tabsClose();
     void Button25Click();   // duplicate
     void Button26Click();   // close all
@@ -182,6 +188,10 @@ public:
     void OpenEntry(TListEntry entry);
     void WriteDefaultPlaylist();
 
+    // Session.
+    void SaveSession();
+    void RestoreSession();
+
     // Start-up, keys, closing.
     void FormShow();
     void FormResize();
@@ -212,7 +222,9 @@ private:
     // A free process slot; any tab's player or download index that still names it lets go.
     int32_t TakeProcessSlot();
     void StartPlayer(int tab, const std::vector<std::string>& urls);
-    void ShowThumbnail(int slot, const std::string& bytes);
+    static QSize ThumbnailSizeFor(const TTabPage& page);
+    void ShowThumbnail(int slot, const QImage& image);
+    void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
     void RequestThumbnail(const TResultItem& item);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
