@@ -2,6 +2,7 @@
 
 #include "app/tform1.h"
 #include "app/windows.h"
+#include "lists/localelower.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int RunProgram(int, char** argv)
     int argumentCount = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication app(argumentCount, arguments);
+    UseUserLocale();   // the list filter folds the user's capitals
     CreateWindows();
     Windows().Form1->show();   // after every window exists and the settings are loaded
     const int status = app.exec();

@@ -72,7 +72,9 @@ click() {   # click WINDOW X Y [BUTTON]: a click at a point of the window's clie
     xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
     sleep 0.15
 }
-key() { xdotool key --window "$win" --clearmodifiers "$@"; sleep 0.15; }
+# Keys go through the X server as real key presses, to the window that has the focus; the
+# window manager sees them too (Alt+F4 closes the window).
+key() { xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true; xdotool key --clearmodifiers "$@"; sleep 0.15; }
 # The colour at a point of the window, as "r,g,b".
 colour_at() { import -window "$win" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p'; }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
@@ -93,7 +95,6 @@ await "the config" has_line "$home/.qubo/config" "$work/player {URL}"
 xdotool windowactivate --sync "$prefs" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
 await "the main window back" visible '^QUBO v1.0.0-beta1$'
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 
 # Control+T, the search words, Return: twenty results, each with its picture.
 key ctrl+t
@@ -126,7 +127,6 @@ has_line "$work/requests-1" "GET /results?q=cats" || fail "the site never saw th
 has_line "$work/requests-1" "GET /watch?v=cat0" || fail "the site never saw the watch page"
 
 # --- Second run: the tab comes back from the cache, without a request to the site.
-history_before=$(stat -c %Y.%N "$home/.qubo/history" 2>/dev/null; md5sum < "$home/.qubo/history")
 start_site "$work/requests-2"
 start_qubo
 await "the restored video on screen" bash -c "[ \"\$(import -window $win -crop 1x1+$((width - 168 - 16 - 2 + 84))+150 -depth 8 txt:- | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p')\" != \"\$(import -window $win -crop 1x1+2+500 -depth 8 txt:- | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p')\" ]"
@@ -134,11 +134,9 @@ click "$win" 544 12
 await "the History window" visible '^History$'
 click "$win" 264 12
 await "the Bookmarks window" visible '^Bookmarks$'
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 key alt+F4
 await "QUBO to end" bash -c "! kill -0 $qubo 2>/dev/null"
 stop_site
 [ ! -s "$work/requests-2" ] || fail "the second run asked the site: $(head -3 "$work/requests-2")"
 has_line "$home/.qubo/bookmarks" "cat0" || fail "the bookmark is gone"
-[ "$history_before" != x ] || true
 echo "the real window worked end to end"
