@@ -9,6 +9,7 @@
 #include <deque>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +201,32 @@ TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
         fetched.Body = std::move(result.Body);
     }
     return fetched;
+}
+
+TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh)
+{
+    TFetched fetched;
+    if (cacheKey.empty() || request.URL.empty()) {
+        fetched.Status = 404;
+        return fetched;
+    }
+    const TSettings settings = CurrentSettings();
+    const std::string file = settings.TMP + CacheFileName(cacheKey);
+    if (!refresh && ReadCacheFile(file, fetched.Body)) {
+        fetched.Status = 200;
+        return fetched;
+    }
+    fetched.Status = UnsupportedSchemeStatus;
+    return fetched;
+}
+
+void TFetcher::ForgetPage(const std::string& url)
+{
+    if (url.empty())
+        return;
+    const std::string file = CurrentSettings().TMP + CacheFileName(url);
+    if (IsRegularFile(file))
+        ::unlink(file.c_str());
 }
 
 void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, std::string* target,

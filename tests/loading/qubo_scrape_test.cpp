@@ -153,9 +153,9 @@ TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
               " \"Title\": \"V\", \"VideoTitle\": \"V\"}\n");
 
     // A failed scrape is an answer too.
-    const TToolRun modern = RunTool({"search", RealPage("search-test-1-modern-layout.html")});
-    ASSERT_EQ(modern.ExitCode, 0);
-    EXPECT_EQ(modern.Out.toStdString(),
+    const TToolRun failed = RunTool({"search", WritePage(dir, "<html>Our systems are busy</html>")});
+    ASSERT_EQ(failed.ExitCode, 0);
+    EXPECT_EQ(failed.Out.toStdString(),
               "{\"Failed\": true, \"Items\": [], \"PagerLinks\": [], \"Title\": \"YT SEARCH\"}\n");
     const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
     ASSERT_EQ(notWatch.ExitCode, 0);
