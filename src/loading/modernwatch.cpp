@@ -144,10 +144,10 @@ std::string DescriptionWithLinks(std::string_view content, const std::vector<TDe
             continue;
         const size_t start = ByteOfUnit(content, byte, unit, link.Start);
         if (start == std::string_view::npos)
-            break;
+            continue;
         const size_t end = ByteOfUnit(content, start, link.Start, link.Start + link.Length);
         if (end == std::string_view::npos)
-            break;
+            continue;
         const std::string target = LinkTarget(link.URL);
         out.append(content.substr(byte, start - byte));
         out += target.empty() ? std::string(content.substr(start, end - start)) : target;

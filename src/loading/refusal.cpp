@@ -11,8 +11,10 @@ bool HasAny(std::string_view text, const std::string_view (&markers)[N])
     return false;
 }
 
-// <form action="https://consent.youtube.com/save" ...>, "Before you continue to YouTube"
-constexpr std::string_view ConsentMarkers[] = {"consent.youtube.com", "consent.google.com"};
+// <form action="https://consent.youtube.com/save" ...> "Before you continue to YouTube", or a
+// redirect to https://consent.youtube.com/m?continue=...
+constexpr std::string_view ConsentMarkers[] = {
+    "consent.youtube.com", "consent.google.com", "Before you continue to YouTube"};
 // https://www.google.com/sorry/index?continue=...  <form id="captcha-form" ...>
 //   "Our systems have detected unusual traffic from your computer network."
 constexpr std::string_view BotCheckMarkers[] = {
@@ -24,6 +26,10 @@ TRefusal RefusalOfAnswer(int status, std::string_view location, std::string_view
 {
     if (status == 429)
         return TRefusal::BotCheck;
+    // Today's pages carry a consent banner of their own beside the page data: a page of the
+    // site, only not of the kind asked for, is no refusal.
+    if (location.empty() && (body.starts_with("{") || body.find("ytInitialData") != std::string_view::npos))
+        return TRefusal::None;
     const std::string_view text = location.empty() ? body : location;
     if (HasAny(text, BotCheckMarkers))
         return TRefusal::BotCheck;
