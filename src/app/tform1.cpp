@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/messagebox.h"
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/tform11.h"
@@ -121,6 +122,14 @@ TForm1::TForm1()
                == QMessageBox::Yes;
     };
 
+    AskDownloadTarget = [this](const std::string& proposedName) -> std::string {
+        QFileDialog* dialog = SaveDialog();
+        dialog->selectFile(QString::fromStdString(proposedName));
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return {};
+        return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    };
+
     FirstShow = true;
 }
 
@@ -220,6 +229,11 @@ void TForm1::CreateControls()
     connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
     connect(Button26, &QPushButton::clicked, this, &TForm1::Button26Click);
+    connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
+    connect(Button31, &QPushButton::clicked, this, &TForm1::Button31Click);
+    connect(Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(Button23, &QPushButton::clicked, this, &TForm1::Button23Click);
     connect(PagerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(PagerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(PagerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -281,12 +295,8 @@ int TForm1::TabCount() const
 
 void TForm1::FormShow()
 {
-    if (!FirstShow)
-        return;
-    // The saved session is restored here once it exists.
-    RenderPage();
-    tabs->ScrollTo(0);
-    FirstShow = false;
+    if (FirstShow)
+        RestoreSession();
 }
 
 void TForm1::FormResize()
@@ -381,7 +391,12 @@ void TForm1::FormClose()
     stopAll(SearchThreads);
     stopAll(VideoThreads);
     ProcessPool.Clear();
-    // The session and the default playlist are written here once they exist.
+
+    if (!MakeUserDir()) {
+        ShowMessage(this, "Cannot save session and playlist.");
+        return;
+    }
+    SaveSession();
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 
 #include "foundation/records.h"
 #include "loading/loadworkers.h"
+#include "browser/thumbnailpictures.h"
 #include "playback/processpool.h"
 
 #include <QWidget>
@@ -76,6 +77,7 @@ public:
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     std::unique_ptr<TButtonTabList> tabs;
+    TThumbnailPictures ThumbnailPictures;   // decoded thumbnails kept for redraws
 
     QTimer* Timer1 = nullptr;          // player and download watch, 100 ms
     QTimer* Timer2 = nullptr;          // download output pump, 100 ms
@@ -96,6 +98,9 @@ public:
     int VisibleRows = 0;
     bool SkipRelayout = false;
     bool FirstShow = false;
+    // The tab and page RenderPage drew last; the strip's notices for them only lay out.
+    int RenderedTab = -1;
+    std::weak_ptr<const TTabPage> RenderedPage;
 
     // How long a stopped load is waited for (31 pauses of 100 ms), and the pause before a
     // load starts.
@@ -148,6 +153,7 @@ public:
     void Refresh();
     void newbtnClick();
     void tabsChange();
+    void RelayoutAfterStripChange();
     void tabsClose();
     void Button25Click();   // duplicate
     void Button26Click();   // close all
@@ -158,11 +164,22 @@ public:
     void Button14Click() { Refresh(); }
     void Edit2Change();
 
-    // Player and download (the buttons only keep their states here for now).
+    // Player and download.
     bool PlayerRunning(int tab) const;
     bool DownloadRunning(int tab) const;
+    void Button9Click();    // Play
+    void Button28Click();   // Play all in list
+    void Button31Click();   // Play all in list, from this video
+    void Button19Click();   // Stop
+    void Button23Click();   // Download
     void Timer1Timer();
     void Timer2Timer();
+    // Replaceable in tests: the download target dialog; empty when cancelled.
+    std::function<std::string(const std::string& proposedName)> AskDownloadTarget;
+
+    // Session.
+    void SaveSession();
+    void RestoreSession();
 
     // Start-up, keys, closing.
     void FormShow();
@@ -191,7 +208,12 @@ private:
     // into the loading state.
     TTabPage& PrepareLoad(int tab);
     void RetargetWorkers(int from, int to);
-    void ShowThumbnail(int slot, const std::string& bytes);
+    // A free process slot; any tab's player or download index that still names it lets go.
+    int32_t TakeProcessSlot();
+    void StartPlayer(int tab, const std::vector<std::string>& urls);
+    static QSize ThumbnailSizeFor(const TTabPage& page);
+    void ShowThumbnail(int slot, const QImage& image);
+    void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
     void RequestThumbnail(const TResultItem& item);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;

@@ -1,5 +1,8 @@
 #include "app/windows.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 #include "app/tform1.h"
 #include "browser/tform11.h"
 #include "dialogs/tform2.h"
@@ -18,8 +21,18 @@ TWindows& Windows()
     return windows;
 }
 
+QIcon ProgramIcon()
+{
+    Q_INIT_RESOURCE(qubo);   // the resources live in a static library
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/qubo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void CreateWindows()
 {
+    QGuiApplication::setWindowIcon(ProgramIcon());   // every window carries it
     TWindows& w = Windows();
     w.Form1 = new TForm1;
     w.Form2 = new TForm2;

@@ -34,6 +34,10 @@ TWindows& Windows();
 void CreateWindows();
 void DestroyWindows();
 
+// The program's icon, in the sizes it is drawn at.
+class QIcon;
+QIcon ProgramIcon();
+
 // Shows a window and brings it to the front.
 class QWidget;
 void ShowAndRaise(QWidget* window);

@@ -7,6 +7,7 @@
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/resultslayout.h"
 #include "browser/resultslottext.h"
+#include "browser/thumbnailpictures.h"
 #include "dialogs/tform2.h"
 #include "dialogs/tform6.h"
 #include "foundation/fetcher.h"
@@ -41,17 +42,32 @@ void TForm1::HidePageBar()
         button->setEnabled(false);
 }
 
+namespace {
+
+// A control is set only when its text changes: setting a line edit moves its caret to the
+// end and drops its selection and undo history, which a user may be in the middle of.
+void ShowLineText(QLineEdit* edit, const QString& text, bool caretAtStart)
+{
+    if (edit->text() == text)
+        return;
+    edit->setText(text);
+    if (caretAtStart)
+        edit->setCursorPosition(0);
+}
+
+} // namespace
+
 void TForm1::RenderPage()
 {
-    Edit2->clear();
     TTabPage* page = CurrentPage();
+    RenderedTab = CurrentTab();
+    RenderedPage = page ? Pages[size_t(RenderedTab)] : nullptr;
+    ShowLineText(Edit2, page ? Utf8(AddressOf(*page)) : QString(), true);
     if (!page) {
         HidePageBar();
         LayoutSlots();
         return;
     }
-    Edit2->setText(Utf8(AddressOf(*page)));
-    Edit2->setCursorPosition(0);
 
     const int tab = CurrentTab();
     const bool done = page->Done.load(std::memory_order_acquire);
@@ -79,7 +95,7 @@ void TForm1::RenderPage()
         Windows().Form2->ShowDescription(page->PlainTexts ? page->Description : DecodeEntities(page->Description));
 
     search->setVisible(!page->IsWatchPage);
-    search->setText(Utf8(page->SearchText));
+    ShowLineText(search, Utf8(page->SearchText), false);
 
     if (Windows().Form5)
         Windows().Form5->FillListWindow(*page);
@@ -115,8 +131,7 @@ void TForm1::RenderPage()
         Button23->show();
         Button23->setEnabled(!DownloadRunning(tab));
         const QString title = Utf8(page->VideoTitle);
-        Edit1->setText(title);
-        Edit1->setCursorPosition(0);
+        ShowLineText(Edit1, title, true);
         Edit1->resize(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10, Edit1->height());
         Edit1->show();
         for (QPushButton* button : {Button28, Button31}) {
@@ -129,12 +144,13 @@ void TForm1::RenderPage()
         Windows().Form6->ShowLog(page->DownloadLog);
 
     const std::string cacheDir = CurrentSettings().TMP;
+    const QSize thumbnailSize = ThumbnailSizeFor(*page);
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
         const TResultItem& item = page->Items[size_t(k)];
         // Drawing reads the cache only; a missing picture is fetched in the background.
-        const std::string picture = ReadCachedThumbnail(cacheDir, item.Code);
-        ShowThumbnail(k, picture);
-        if (picture.empty())
+        bool inCache = false;
+        ShowThumbnail(k, ThumbnailPictures.Cached(cacheDir, item.Code, thumbnailSize, inCache));
+        if (!inCache)
             RequestThumbnail(item);
 
         QPlainTextEdit* text = infotext[size_t(k)];
@@ -152,15 +168,18 @@ void TForm1::RenderPage()
         search->setFocus();
 }
 
-void TForm1::ShowThumbnail(int slot, const std::string& bytes)
+QSize TForm1::ThumbnailSizeFor(const TTabPage& page)
+{
+    const TSlotGeometry geometry = SlotGeometryFor(page.IsWatchPage);
+    return {geometry.ThumbnailWidth, geometry.Height};
+}
+
+void TForm1::ShowThumbnail(int slot, const QImage& image)
 {
     QLabel* picture = infoimg[size_t(slot)];
     picture->clear();
-    if (bytes.empty())
-        return;
-    QPixmap pixmap;
-    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size())))
-        picture->setPixmap(pixmap);
+    if (!image.isNull())
+        picture->setPixmap(QPixmap::fromImage(image));
 }
 
 void TForm1::RequestThumbnail(const TResultItem& item)
@@ -178,20 +197,22 @@ void TForm1::ThumbnailArrived(const std::string& code, const std::string& bytes)
     const TTabPage* page = CurrentPage();
     if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed)
         return;
+    const QSize size = ThumbnailSizeFor(*page);
+    bool inCache = false;
+    QImage image = ThumbnailPictures.Cached(CurrentSettings().TMP, code, size, inCache);
+    if (!inCache)
+        image = DecodeThumbnail(bytes, size);   // a cache that cannot be written
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k)
         if (page->Items[size_t(k)].Code == code)
-            ShowThumbnail(k, bytes);
+            ShowThumbnail(k, image);
 }
 
 void TForm1::LayoutSlots()
 {
-    for (int k = 0; k < SlotCount; ++k) {
-        infotext[size_t(k)]->hide();
-        infoimg[size_t(k)]->hide();
-    }
     TTabPage* page = CurrentPage();
     // A failed page shows no slot: its items may be those of an unfinished scrape.
     if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed) {
+        ShowSlots(0, -1);
         ScrollBar1->hide();
         return;
     }
@@ -216,12 +237,20 @@ void TForm1::LayoutSlots()
     const int thumbnailLeft = width() - geometry.ThumbnailWidth - ScrollBar1->width() - 2;
     for (int k = rows.First; k <= rows.Last; ++k) {
         const int top = (k - rows.First) * geometry.Pitch + ScrollBar1->y();
-        QLabel* picture = infoimg[size_t(k)];
-        picture->setGeometry(thumbnailLeft, top, geometry.ThumbnailWidth, geometry.Height);
-        QPlainTextEdit* text = infotext[size_t(k)];
-        text->setGeometry(4, top, thumbnailLeft - 8, geometry.Height);
-        text->show();
-        picture->show();
+        infoimg[size_t(k)]->setGeometry(thumbnailLeft, top, geometry.ThumbnailWidth, geometry.Height);
+        infotext[size_t(k)]->setGeometry(4, top, thumbnailLeft - 8, geometry.Height);
+    }
+    ShowSlots(rows.First, rows.Last);
+}
+
+void TForm1::ShowSlots(int first, int last)
+{
+    // Only slots whose visibility changes are touched: hiding the text box that has the
+    // focus, even for a moment, would move the focus away.
+    for (int k = 0; k < SlotCount; ++k) {
+        const bool visible = k >= first && k <= last;
+        infotext[size_t(k)]->setVisible(visible);
+        infoimg[size_t(k)]->setVisible(visible);
     }
 }
 

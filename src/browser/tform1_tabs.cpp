@@ -117,8 +117,16 @@ void TForm1::newbtnClick()
 
 void TForm1::tabsChange()
 {
-    if (!ClosingAllTabs)
-        RenderPage();
+    if (!ClosingAllTabs) {
+        // The strip reports every arrangement. When the current tab and its page are the
+        // ones drawn last (another tab's caption changed, the strip was resized or
+        // scrolled), the page is only laid out again: rebuilding it would move the focus
+        // and reset the controls the user may be working in.
+        if (CurrentTab() == RenderedTab && CurrentPage() == RenderedPage.lock().get())
+            RelayoutAfterStripChange();
+        else
+            RenderPage();
+    }
     if (TabCount() == 0)
         ClosingAllTabs = false;
 }
@@ -154,14 +162,37 @@ void TForm1::Button26Click()
     if (!ConfirmCloseAll || !ConfirmCloseAll())
         return;
     ProcessPool.TerminateAll();
-    // Each load is given the same time to end as when its tab is closed.
-    for (auto& worker : SearchThreads)
-        worker->WaitFinished(StopWaitLimit);
-    for (auto& worker : VideoThreads)
-        worker->WaitFinished(StopWaitLimit);
+    // Every running load is asked to stop first (the stop aborts its transfer at once), then
+    // all are waited for against one deadline: hung loads cost one bound, not one each.
+    auto requestStop = [](auto& workers) {
+        for (auto& worker : workers)
+            if (worker->IsRunning())
+                worker->StopRequested.Request();
+    };
+    requestStop(SearchThreads);
+    requestStop(VideoThreads);
+    const auto deadline = std::chrono::steady_clock::now() + StopWaitLimit;
+    auto awaitAll = [deadline](auto& workers) {
+        for (auto& worker : workers)
+            worker->WaitFinished(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now()),
+                                          std::chrono::milliseconds(0)));
+    };
+    awaitAll(SearchThreads);
+    awaitAll(VideoThreads);
     ClosingAllTabs = true;
     while (TabCount() > 0)
         CloseTab(0);
     RenderPage();
     ClosingAllTabs = false;
+}
+
+void TForm1::RelayoutAfterStripChange()
+{
+    const int tab = CurrentTab();
+    if (CurrentPage()) {
+        Button17->setEnabled(tab > 0);
+        Button18->setEnabled(tab < TabCount() - 1);
+    }
+    LayoutSlots();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/memowindow.h"
 
+#include <QScrollBar>
+
 TMemoWindow::TMemoWindow(const char* caption, int width, int height)
 {
     setWindowTitle(caption);
@@ -10,6 +12,22 @@ TMemoWindow::TMemoWindow(const char* caption, int width, int height)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setGeometry(0, 0, width, height);
+}
+
+void TMemoWindow::ShowText(const QString& text)
+{
+    if (Shown && *Shown == text)
+        return;
+    Memo1->setPlainText(text);   // caret and view at the top
+    Memo1->verticalScrollBar()->setValue(0);
+    Memo1->horizontalScrollBar()->setValue(0);
+    Shown = text;
+}
+
+void TMemoWindow::AddLine(const QString& text)
+{
+    Memo1->appendPlainText(text);
+    Shown.reset();
 }
 
 void TMemoWindow::resizeEvent(QResizeEvent* event)

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <optional>
+
 class TMemoWindow : public QWidget {
     Q_OBJECT
 public:
@@ -12,5 +14,13 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
 
 protected:
+    // Empties the box and shows `text` from its top. The same text again changes nothing, so
+    // a redraw keeps the reader's place.
+    void ShowText(const QString& text);
+    // One further line at the end (line breaks inside kept).
+    void AddLine(const QString& text);
     void resizeEvent(QResizeEvent* event) override;   // FormResize: the text box fills the window
+
+private:
+    std::optional<QString> Shown;   // what ShowText put there, while nothing was added since
 };

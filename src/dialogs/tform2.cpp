@@ -10,6 +10,5 @@ TForm2::TForm2() : TMemoWindow("Description", 740, 550)
 
 void TForm2::ShowDescription(const std::string& description)
 {
-    Memo1->clear();
-    Memo1->appendPlainText(Utf8(description));
+    ShowText(Utf8(description));
 }

@@ -10,4 +10,5 @@ class TForm6 : public TMemoWindow {
 public:
     TForm6();
     void ShowLog(const std::string& log);   // empties the text, then adds the log
+    void AddChunk(const std::string& chunk);   // one further line, line breaks inside kept
 };

@@ -1,10 +1,23 @@
 #pragma once
-// The Open link window.
+// The Open link window: a pasted watch code or link opens in a new tab.
 
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
 
 class TForm8 : public QWidget {
     Q_OBJECT
 public:
     TForm8();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+
+    // A carriage return or line feed opens the text in a new tab; every key still reaches
+    // the edit box, and the window stays open with its text.
+    void Edit1KeyPress(char key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -23,6 +23,29 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Where a chain of symbolic links starting at `path` ends; `path` itself when it is no link.
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::vector<char> target(size_t(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || size_t(n) >= target.size())
+            return path;
+        std::string next(target.data(), size_t(n));
+        if (next.empty())
+            return path;
+        if (next[0] != '/') {
+            const size_t slash = path.rfind('/');
+            next = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+        path = std::move(next);
+    }
+    return path;   // a loop: the link itself is replaced
+}
+
 } // namespace
 
 std::string CreateTemporaryFileBeside(const std::string& path)
@@ -60,6 +83,11 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
         return false;
     }
     return CommitTemporaryFile(temporary, path);
+}
+
+bool ReplaceKeptFileAtomically(const std::string& path, std::string_view bytes)
+{
+    return ReplaceFileAtomically(FollowLinks(path), bytes);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

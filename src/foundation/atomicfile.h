@@ -9,6 +9,11 @@
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same for a file the user keeps (config, session, lists): when `path` is a symbolic
+// link (a dotfiles folder, say), the file it leads to is replaced, beside itself, and the
+// link stays.
+bool ReplaceKeptFileAtomically(const std::string& path, std::string_view bytes);
+
 // An exclusive temporary file beside `path` ("<path>.tmp-XXXXXX"), created with mode 0600.
 // Returns its name, or an empty text when it could not be created. The caller renames it
 // into place with CommitTemporaryFile or removes it.

@@ -121,7 +121,7 @@ bool WriteConfigFile(const std::string& path, const TSettings& settings)
 {
     const std::string bytes = settings.TMP + '\n' + settings.CMD + '\n' + settings.YDL + '\n' + settings.EDL + '\n' +
                               (settings.UEDL ? "1" : "0") + '\n';
-    return ReplaceFileAtomically(path, bytes);
+    return ReplaceKeptFileAtomically(path, bytes);
 }
 
 bool MakeUserDir()

@@ -13,11 +13,13 @@ void TForm1::StopTabLoads(int tab)
 {
     // Every load still bound to the tab, not only the first of each list: the running ones
     // are asked to stop and given the bounded time to end.
-    auto stop = [tab](auto& workers) {
+    // While all tabs are closed, every load has had its stop request and its time already.
+    const std::chrono::milliseconds limit = ClosingAllTabs ? std::chrono::milliseconds(0) : StopWaitLimit;
+    auto stop = [tab, limit](auto& workers) {
         for (auto& worker : workers)
             if (worker->IsBoundTo(tab) && worker->IsRunning()) {
                 worker->StopRequested.Request();
-                worker->WaitFinished(StopWaitLimit);
+                worker->WaitFinished(limit);
             }
     };
     stop(SearchThreads);

@@ -1,5 +1,7 @@
 #include "playback/processpool.h"
 
+#include "playback/startcommand.h"
+
 int32_t TProcessPool::FindFreeSlot()
 {
     for (size_t i = 0; i < Processes.size(); ++i)
@@ -17,19 +19,13 @@ QProcess* TProcessPool::At(int32_t slot) const
 bool TProcessPool::IsRunning(int32_t slot) const
 {
     const QProcess* process = At(slot);
-    return process && process->state() != QProcess::NotRunning;
+    return process && (process->state() != QProcess::NotRunning || process->bytesAvailable() > 0);
 }
 
 void TProcessPool::Terminate(int32_t slot)
 {
-    QProcess* process = At(slot);
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(1000)) {
-        process->kill();
-        process->waitForFinished(3000);
-    }
+    if (QProcess* process = At(slot))
+        TerminateProcess(*process);
 }
 
 void TProcessPool::TerminateAll()

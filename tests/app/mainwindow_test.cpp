@@ -9,6 +9,7 @@
 #include "lists/tform4.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,15 @@ TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
     EXPECT_EQ(Form->Edit2->width(), 1000 - 688);
     EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(984, 102, 16, 498));
     EXPECT_EQ(Form->tabs->Width(), 1000);
+}
+
+TEST_F(MainWindowTest, EveryWindowCarriesTheProgramIcon)
+{
+    EXPECT_FALSE(ProgramIcon().isNull());
+    EXPECT_EQ(ProgramIcon().availableSizes().size(), 6);
+    for (QWidget* window : {static_cast<QWidget*>(Form), static_cast<QWidget*>(Windows().Form4),
+                            static_cast<QWidget*>(Windows().Form7)})
+        EXPECT_FALSE(window->windowIcon().isNull());
 }
 
 TEST_F(MainWindowTest, ButtonsOpenTheirWindows)

@@ -89,6 +89,29 @@ TEST_F(MainWindowTest, ClosingATabWhoseLoadHangsReturnsPromptly)
     EXPECT_EQ(Form->TabCount(), 0);
 }
 
+TEST_F(MainWindowTest, ClosingAllTabsWithHungLoadsStopsThemAllAtOnce)
+{
+    for (const std::string words : {"h1", "h2", "h3", "h4"})
+        Site.Serve("/results?q=" + words, HangingAnswer());
+    for (const std::string words : {"h1", "h2", "h3", "h4"}) {
+        Click(Form->newbtn);
+        Search(words);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Site.Requests().size() == 4; }));
+
+    QElapsedTimer clock;
+    clock.start();
+    Click(Form->Button26);
+    EXPECT_LT(clock.elapsed(), 2000);   // not four bounds of 3.1 s one after the other
+    EXPECT_EQ(Form->TabCount(), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const auto& worker : Form->SearchThreads)
+            if (worker->IsRunning())
+                return false;
+        return true;
+    }));
+}
+
 TEST_F(MainWindowTest, DuplicatingCopiesTheSearchOrTheVideo)
 {
     ServeSearch("dup", NumberedResults("d", 2, Site.HttpOrigin()));

@@ -118,6 +118,29 @@ TEST_F(SettingsFiles, WritesFiveLinesAndReadsThemBack)
     EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1) << "no temporary left";
 }
 
+TEST_F(SettingsFiles, AConfigKeptAsALinkStaysALinkAndItsTargetIsReplaced)
+{
+    // ~/.qubo/config -> ../dotfiles/qubo-config, a relative link as dotfile managers make them.
+    fs::create_directories(Root + "home/.qubo");
+    fs::create_directories(Root + "home/dotfiles");
+    WriteFile(Root + "home/dotfiles/qubo-config", "old\n");
+    fs::create_symlink("../dotfiles/qubo-config", Root + "home/.qubo/config");
+    ASSERT_TRUE(WriteConfigFile(Root + "home/.qubo/config", Given("/c/", "p", "y", "e", false)));
+    EXPECT_TRUE(fs::is_symlink(Root + "home/.qubo/config"));
+    EXPECT_EQ(ReadFile(Root + "home/dotfiles/qubo-config"), "/c/\np\ny\ne\n0\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root + "home/dotfiles"), fs::directory_iterator()), 1)
+        << "the temporary was renamed beside the target";
+
+    // A link whose target does not exist yet creates it; a loop of links replaces the link.
+    fs::create_symlink(Root + "home/dotfiles/new-config", Root + "home/dangling");
+    ASSERT_TRUE(WriteConfigFile(Root + "home/dangling", TSettings()));
+    EXPECT_TRUE(fs::is_regular_file(Root + "home/dotfiles/new-config"));
+    fs::create_symlink(Root + "home/loop-b", Root + "home/loop-a");
+    fs::create_symlink(Root + "home/loop-a", Root + "home/loop-b");
+    ASSERT_TRUE(WriteConfigFile(Root + "home/loop-a", TSettings()));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Root + "home/loop-a")));
+}
+
 TEST_F(SettingsFiles, SaveConfigFileCreatesOneLevelOfUserDirOnly)
 {
     const std::string before = UserDir();

@@ -1,6 +1,8 @@
 #include "support/mainwindowfixture.h"
 
+#include "app/messagebox.h"
 #include "foundation/atomicfile.h"
+#include "foundation/tform3.h"
 #include "foundation/textroutines.h"
 #include "support/testapp.h"
 #include "support/waitfor.h"
@@ -28,6 +30,7 @@ void MainWindowTest::SetUp()
     notFound.Status = 404;
     Site.ServeDefault(notFound);
 
+    MessageBoxHook = [this](QWidget*, const QString& text) { Messages.push_back(text.toStdString()); };
     CreateWindows();
     Form = Windows().Form1;
     Form->ConfirmCloseAll = [this] {
@@ -41,6 +44,7 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     DestroyWindows();
+    MessageBoxHook = nullptr;
     QDir(QString::fromStdString(Home)).removeRecursively();
 }
 
@@ -123,4 +127,25 @@ void MainWindowTest::Key(int key, Qt::KeyboardModifiers modifiers)
     if (!target || target->window() != Form)
         target = Form;
     QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void MainWindowTest::OpenVideo(const std::string& code)
+{
+    Form->NewTab(true, true);
+    const int tab = Form->TabCount() - 1;
+    Form->StartVideo(code, tab);
+    Form->RenderPage();
+    ASSERT_TRUE(WaitFor([&] { return Caption(tab) != "Loading..." && Page(tab).Shown; }));
+}
+
+void MainWindowTest::SetPlayerCommand(const std::string& templ)
+{
+    Windows().Form3->CMD->setText(QString::fromStdString(templ));
+    Windows().Form3->SaveConfig();
+}
+
+void MainWindowTest::SetDownloaderCommand(const std::string& templ)
+{
+    Windows().Form3->YDL->setText(QString::fromStdString(templ));
+    Windows().Form3->SaveConfig();
 }

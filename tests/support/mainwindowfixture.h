@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -28,6 +30,15 @@ protected:
     void ServeThumbnails(const std::vector<TFakeResult>& results);
     // A new tab searching "hang", whose page never comes; returns once the site has the request.
     void StartHangingSearch();
+
+    // A new, current tab that loads the watch page of `code` (served beforehand); returns
+    // once the page is shown.
+    void OpenVideo(const std::string& code);
+    // Sets the player (CMD) or video downloader (YDL) template in the Prefs window and saves it.
+    void SetPlayerCommand(const std::string& templ);
+    void SetDownloaderCommand(const std::string& templ);
+    // Message boxes shown so far (their texts), recorded instead of waiting for a click.
+    std::vector<std::string> Messages;
 
     std::string Caption(int tab) const;
     bool WaitForCaption(int tab, const std::string& caption);

@@ -1,0 +1,30 @@
+#pragma once
+// Starting a player or a downloader: a command template becomes a program and its arguments
+// (never through a shell) and is started without waiting for it.
+
+#include "foundation/commandline.h"
+
+#include <QProcess>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TStartOptions {
+    // Downloads: standard output piped to us (error output stays the program's own).
+    // Players: no pipes at all; input and output stay those of our own process.
+    bool PipeOutput = false;
+    std::string WorkingDirectory;   // empty: our own
+};
+
+// Builds the command from `templ` with `urls` and `target` and starts it in `process`.
+// `failed` runs on this thread when the program cannot be started: at once for a template
+// without a program or a program that is not an executable file, else as soon as the
+// launcher reports it. Every start sets the channels anew, so a slot last used by a
+// download carries no pipes into a player.
+void StartCommand(QProcess& process, const std::string& templ, const std::vector<std::string>& urls,
+                  const std::string& target, const TStartOptions& options, std::function<void()> failed);
+
+// Asks the process to end, kills it if it still runs, and waits until it has ended. Output it
+// left unread is dropped.
+void TerminateProcess(QProcess& process);
