@@ -22,7 +22,7 @@ namespace {
 class TBenchPage final : public TFetchSource {
 public:
     explicit TBenchPage(const std::string& body) : Body(body) {}
-    TFetched FetchPage(const std::string&, bool) override { return {200, Body}; }
+    TFetched FetchPage(const std::string&, bool) override { return {200, Body, {}}; }
     void QueueThumbnail(const std::string&, const std::string&, bool) override {}
     bool FinishThumbnails() override { return true; }
 

@@ -32,7 +32,7 @@ void Require(bool condition)
 class TFuzzedPage final : public TFetchSource {
 public:
     explicit TFuzzedPage(std::string body) : Body(std::move(body)) {}
-    TFetched FetchPage(const std::string&, bool) override { return {200, Body}; }
+    TFetched FetchPage(const std::string&, bool) override { return {200, Body, {}}; }
     void QueueThumbnail(const std::string&, const std::string&, bool) override { ++Queued; }
     bool FinishThumbnails() override { return true; }
 

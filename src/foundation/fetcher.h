@@ -13,7 +13,13 @@ struct TFetched {
     int Status = 0;          // 200, 404 (empty URL), -5 (external downloader left no file),
                              // else the HTTP status or the client's failure code
     std::string Body;        // counts only with Status 200
+    std::string Location;    // where a redirect answer pointed
 };
+
+// Sent with every page request to the site: its consent cookie with all optional uses
+// refused ("Reject all"), so that the site answers with the page instead of its consent
+// interstitial.
+inline constexpr const char* ConsentCookieHeader = "Cookie: SOCS=CAE=";
 
 // 32 lower-case hexadecimal digits of the MD5 digest of the URL's bytes.
 std::string CacheFileName(const std::string& url);
@@ -24,7 +30,9 @@ std::string ThumbnailFileName(const std::string& code);
 // True for "http://" and "https://" URLs, the only ones ever fetched.
 bool IsFetchableURL(const std::string& url);
 
-// A request whose answer is kept in the cache like a page, under a text of the caller's.
+// A request whose answer is kept in the cache like a page, under a text of the caller's. The
+// built-in client sends it whether or not the external page downloader is chosen, since a
+// downloader command can only fetch an address.
 struct TPostRequest {
     std::string URL;
     std::string Body;    // sent as application/json

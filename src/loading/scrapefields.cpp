@@ -82,7 +82,7 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
 
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched)
 {
-    page.Refusal = RefusalOfAnswer(fetched.Status, {}, fetched.Body);
+    page.Refusal = RefusalOfAnswer(fetched.Status, fetched.Location, fetched.Body);
     if (fetched.Status == 200)
         source.ForgetPage(url);
     return TScrapeOutcome::Failed;

@@ -25,7 +25,7 @@ public:
         bool Refresh = false;
     };
 
-    explicit TScrapeTestSource(std::string body, int status = 200) : Reply{status, std::move(body)} {}
+    explicit TScrapeTestSource(std::string body, int status = 200) : Reply{status, std::move(body), {}} {}
 
     struct TPostedRequest {
         std::string CacheKey;
