@@ -213,7 +213,7 @@ bool TPageData::Parse(std::string_view json)
 {
     RootValue = {};
     simdjson::dom::element root;
-    if (Parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS || !root.is_object())
+    if (json.size() > MaxBytes || Parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS || !root.is_object())
         return false;
     RootValue = TJson(root);
     return true;

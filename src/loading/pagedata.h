@@ -99,7 +99,11 @@ std::string FirstText(std::initializer_list<TJson> texts);
 // Parses one page data object. The parsed values live as long as this object.
 class TPageData {
 public:
-    // False when `json` is not one well-formed JSON object.
+    // Real page data is under a megabyte; the parser's tables grow with the text, so a larger
+    // one is refused rather than parsed.
+    static constexpr size_t MaxBytes = size_t(8) << 20;
+
+    // False when `json` is not one well-formed JSON object of at most MaxBytes.
     bool Parse(std::string_view json);
     TJson Root() const { return RootValue; }
 

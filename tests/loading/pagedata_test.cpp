@@ -5,6 +5,7 @@
 #include "foundation/textroutines.h"
 #include "loading/continuation.h"
 #include "loading/modernwatch.h"
+#include "loading/pagedata.h"
 #include "loading/refusal.h"
 #include "loading/searchscraper.h"
 #include "loading/tabcaption.h"
@@ -91,6 +92,12 @@ TEST(PageData, TheObjectEndsAtItsMatchingBraceWhateverItsStringsHold)
         EXPECT_EQ(run.Page.Items[1].Title, "x\\") << c.name;
         EXPECT_EQ(run.Page.Items[0].ThumbURL, "https://i.ytimg.com/vi/v1/a.jpg") << c.name;
     }
+
+    // Page data beyond the stated size is not parsed.
+    std::string padded = data;
+    padded.insert(padded.size() - 1, ",\"pad\":\"" + std::string(TPageData::MaxBytes, 'x') + "\"");
+    TRun huge(padded);
+    EXPECT_EQ(huge.Search(), TScrapeOutcome::Failed);
 
     // Unclosed, or closed but not JSON: no page, and no crash.
     for (const std::string& broken : {InPage(data).substr(0, InPage(data).size() / 2), InPage("{\"contents\": }"),
