@@ -1,7 +1,9 @@
 // Writes a small site in the server-rendered layout into a folder, with a routes file for
-// qubo-localsite: a search for "cats" with twenty results and a pager, page 2, and a watch page
-// with related videos for every result.
-//   qubo-demosite ORIGIN FOLDER
+// qubo-localsite: a search for "cats" with twenty results (one of them a playlist) and a
+// pager, page 2, a watch page with related videos for every result, and the playlist's
+// members as videos in that list. With REALPAGES, real pages of the site are routed too:
+// search-github-1.html as the search for "github", watch-CODE.html as that video.
+//   qubo-demosite ORIGIN FOLDER [REALPAGES]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
 #include "support/sitepages.h"
@@ -24,8 +26,8 @@ void Write(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: qubo-demosite ORIGIN FOLDER\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES]\n";
         return 2;
     }
     int qtArgc = 1;
@@ -57,6 +59,16 @@ int main(int argc, char** argv)
         Write(folder / "thumb" / (r.Code + ".png"), ThumbnailPicture(i));
         routes << "/thumb/" << r.Code << ".png\tthumb/" << r.Code << ".png\timage/png\n";
     }
+    // A playlist of the site: the second result, and eight members that are videos in it.
+    const std::string list = "PLdemocats";
+    std::vector<TFakeListMember> members;
+    for (int i = 0; i < 8; ++i)
+        members.push_back({"cat" + std::to_string(i) + "&amp;list=" + list + "&amp;index=" + std::to_string(i + 1),
+                           titles[i], results[size_t(i)].Channel});
+    results[1].Title = "The cat playlist";
+    results[1].IsList = true;
+    results[1].VideoCount = "8";
+    results[1].Code = "cat0&amp;list=" + list;
     const std::vector<TFakePagerLink> pager = {{"q=cats&amp;page=1", "1"}, {"q=cats&amp;page=2", "2"},
                                                {"q=cats&amp;page=3", "3"}, {"q=cats&amp;page=2", "Next &raquo;"}};
     Write(folder / "cats.html", SearchResultsPage("cats", results, pager));
@@ -65,18 +77,35 @@ int main(int argc, char** argv)
     Write(folder / "cats2.html", SearchResultsPage("cats - page 2", second, pager));
     routes << "/results?q=cats&page=2\tcats2.html\n";
 
+    for (int i = 0; i < 8; ++i) {
+        const std::string code = "cat" + std::to_string(i);
+        Write(folder / (code + "-in-list.html"),
+              WatchPage(titles[i], titles[i], "A video of the cat playlist.", {}, "The cat playlist", members));
+        routes << "/watch?v=" << code << "&list=" << list << "\t" << code << "-in-list.html\n";
+        routes << "/watch?v=" << code << "&list=" << list << "&index=" << (i + 1) << "\t" << code << "-in-list.html\n";
+    }
+
     for (int i = 0; i < 20; ++i) {
         std::vector<TFakeResult> related;
         for (int k = 1; k <= 8; ++k) {
-            TFakeResult r = results[size_t((i + k) % 20)];
-            r.ThumbURL = origin + "/thumb/" + r.Code + ".png";
-            related.push_back(r);
+            related.push_back(results[size_t((i + k) % 20)]);
         }
-        const TFakeResult& r = results[size_t(i)];
+        TFakeResult r = results[size_t(i)];
+        r.Code = "cat" + std::to_string(i);
+        r.Title = titles[i];
         Write(folder / (r.Code + ".html"),
               WatchPage(r.Title, r.Title, "Uploaded by " + r.Channel + ".<br />" + r.Snippet + "<br />Thanks for watching!",
                         related));
         routes << "/watch?v=" << r.Code << "\t" << r.Code << ".html\n";
+    }
+    if (argc == 4) {
+        for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
+            const std::string name = entry.path().filename().string();
+            if (name == "search-github-1.html")
+                routes << "/results?q=github\t" << entry.path().string() << "\n";
+            else if (name.rfind("watch-", 0) == 0 && name.size() > 11 && name.ends_with(".html"))
+                routes << "/watch?v=" << name.substr(6, name.size() - 11) << "\t" << entry.path().string() << "\n";
+        }
     }
     std::cout << "wrote " << (folder / "routes").string() << "\n";
     return 0;

@@ -1,8 +1,9 @@
 // Runs the tests' local stand-in of the site on fixed ports, for looking at the program by hand:
-//   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS]
+//   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS] [--log FILE]
 // FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE]; lines starting with
 // "#" are ignored and paths are relative to FILE's folder. Targets without a route get 404.
-// Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM.
+// Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM; with --log, the
+// requests it received are then written to that file, one "METHOD TARGET" a line.
 
 #include "support/localsite.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: qubo-localsite --port N [--https-port M] --routes FILE [--delay MS]\n";
+    std::cerr << "usage: qubo-localsite --port N [--https-port M] --routes FILE [--delay MS] [--log FILE]\n";
     return 2;
 }
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     int httpsPort = 0;
     int delay = 0;
     std::string routes;
+    std::string log;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
@@ -122,6 +124,8 @@ int main(int argc, char** argv)
             delay = *ms;
         } else if (option == "--routes") {
             routes = value;
+        } else if (option == "--log") {
+            log = value;
         } else {
             return Usage();
         }
@@ -145,6 +149,11 @@ int main(int argc, char** argv)
         std::cerr << "qubo-localsite: HTTPS certificate " << site.CertificateFile() << "\n";
         int received = 0;
         sigwait(&stopSignals, &received);
+        if (!log.empty()) {
+            std::ofstream out(log);
+            for (const TSiteRequest& request : site.Requests())
+                out << request.Method << ' ' << request.Target << '\n';
+        }
     } catch (const std::exception& e) {
         std::cerr << "qubo-localsite: " << e.what() << "\n";
         return 1;
