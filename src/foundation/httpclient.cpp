@@ -33,6 +33,7 @@ void SetTrustedCertificateFile(const std::string& pemFile)
 
 struct THttpClient::TTransfer {
     CURL* Easy = nullptr;
+    curl_slist* Headers = nullptr;   // the request's own header lines
     std::string Body;
     TDone Done;
     bool Finished = false;
@@ -66,15 +67,25 @@ THttpClient::~THttpClient()
 
 void THttpClient::Drop(TTransfer& transfer)
 {
-    if (!transfer.Easy)
-        return;
-    curl_multi_remove_handle(Multi, transfer.Easy);
-    curl_easy_cleanup(transfer.Easy);
-    transfer.Easy = nullptr;
+    if (transfer.Easy) {
+        curl_multi_remove_handle(Multi, transfer.Easy);
+        curl_easy_cleanup(transfer.Easy);
+        transfer.Easy = nullptr;
+    }
+    curl_slist_free_all(transfer.Headers);
+    transfer.Headers = nullptr;
 }
 
 void THttpClient::Start(const std::string& url, TDone done)
 {
+    THttpRequest request;
+    request.Url = url;
+    Start(request, std::move(done));
+}
+
+void THttpClient::Start(const THttpRequest& request, TDone done)
+{
+    const std::string& url = request.Url;
     auto transfer = std::make_unique<TTransfer>();
     transfer->Done = std::move(done);
     CURL* easy = Multi ? curl_easy_init() : nullptr;
@@ -97,6 +108,15 @@ void THttpClient::Start(const std::string& url, TDone done)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TTransfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (request.Method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.Body.c_str());
+    }
+    for (const std::string& line : request.Headers)
+        if (curl_slist* more = curl_slist_append(transfer->Headers, line.c_str()))
+            transfer->Headers = more;
+    if (transfer->Headers)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->Headers);
     if (const std::string ca = CurrentTrustedCertificateFile(); !ca.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());   // libcurl copies the text
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
@@ -112,9 +132,16 @@ void THttpClient::Start(const std::string& url, TDone done)
 
 THttpResult THttpClient::Get(const std::string& url)
 {
+    THttpRequest request;
+    request.Url = url;
+    return Send(request);
+}
+
+THttpResult THttpClient::Send(const THttpRequest& request)
+{
     THttpResult result;
     bool ended = false;
-    Start(url, [&](THttpResult&& r) {
+    Start(request, [&](THttpResult&& r) {
         result = std::move(r);
         ended = true;
     });
@@ -190,6 +217,9 @@ void THttpClient::CollectFinished()
             result.Responded = true;
             result.Status = int(status);
             result.Body = std::move(transfer->Body);
+            char* location = nullptr;
+            if (curl_easy_getinfo(transfer->Easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+                result.Location = location;
         } else {
             result.Status = TransferFailureStatus(transfer->Result == CURLE_OK ? CURLE_RECV_ERROR
                                                                                 : int(transfer->Result));

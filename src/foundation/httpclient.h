@@ -1,8 +1,9 @@
 #pragma once
-// The built-in HTTP client: GETs over libcurl (TLS through OpenSSL), several at once on one
-// curl multi handle, whose connection cache keeps connections alive between requests. No
-// request headers of our own are sent, redirects are not followed, and only http and https
-// are spoken. A stop request wakes the wait at once and aborts every transfer.
+// The built-in HTTP client: requests over libcurl (TLS through OpenSSL), several at once on one
+// curl multi handle, whose connection cache keeps connections alive between requests. Only
+// the header lines a request names are added to libcurl's own, redirects are not followed,
+// and only http and https are spoken. A stop request wakes the wait at once and aborts every
+// transfer.
 
 #include "foundation/stopflag.h"
 
@@ -11,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A transfer that got no whole HTTP response reports -1000 minus libcurl's CURLcode:
 // -1001 unsupported scheme, -1006 host not resolved, -1007 connection refused, -1023 body
@@ -25,6 +27,16 @@ struct THttpResult {
     bool Responded = false;   // a whole HTTP response came back, whatever its status
     int Status = 0;           // the HTTP status, else a failure status as above
     std::string Body;         // what the response carried
+    std::string Location;     // where a redirect pointed (not followed)
+};
+
+// One request. A plain GET needs only the URL; a POST carries a body, and either may add
+// header lines ("Name: value").
+struct THttpRequest {
+    std::string Method = "GET";
+    std::string Url;
+    std::string Body;
+    std::vector<std::string> Headers;
 };
 
 class THttpClient {
@@ -40,9 +52,12 @@ public:
     THttpClient(const THttpClient&) = delete;
     THttpClient& operator=(const THttpClient&) = delete;
 
-    // Begins a GET; `done` runs on this thread, from within Get or RunUntilIdle, once it ended.
+    // Begins a request; `done` runs on this thread, from within Get, Send or RunUntilIdle,
+    // once it ended.
+    void Start(const THttpRequest& request, TDone done);
     void Start(const std::string& url, TDone done);
-    // A GET that waits for its own end; started transfers progress meanwhile.
+    // A request that waits for its own end; started transfers progress meanwhile.
+    THttpResult Send(const THttpRequest& request);
     THttpResult Get(const std::string& url);
     // Drives every started transfer to its end, including those that `done` handlers start.
     // False when a stop request cut the wait short: everything still running was then

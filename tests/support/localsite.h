@@ -1,6 +1,6 @@
 #pragma once
 // A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
-// keep-alive, given answers per path, delays and answers that never come, a request log and
+// keep-alive, given answers per path (GET, and POST where one is set), delays and answers that never come, a request log and
 // a connection count. Started and stopped by the tests themselves.
 
 #include <chrono>
@@ -24,6 +24,7 @@ struct TSiteRequest {
     std::string Method;
     std::string Target;                   // path and query as sent, e.g. "/results?q=cats"
     std::map<std::string, std::string> Headers;   // names lower-cased
+    std::string Body;                     // what a POST carried
     bool Tls = false;
     int Connection = 0;                   // 1-based number of the connection it came on
     std::chrono::steady_clock::time_point Received;
@@ -65,6 +66,8 @@ public:
     // The answer for an exact request target (path and query).
     void Serve(const std::string& target, TSiteAnswer answer);
     void Serve(const std::string& target, int status, const std::string& body);
+    // The answer for a POST to an exact target; a POST to a target without one is refused (405).
+    void ServePost(const std::string& target, TSiteAnswer answer);
     // Answer for targets that have none of their own (default: 404 with an empty body).
     void ServeDefault(TSiteAnswer answer);
     // Added to every answer's delay.
