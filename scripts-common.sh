@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: installs what is missing and builds.
 set -euo pipefail
 
-QUBO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev)
+QUBO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev libsimdjson-dev)
 # The local stand-in of the site (tests and the demo): content encodings and HTTP/2.
 QUBO_SITE_PACKAGES=(zlib1g-dev libbrotli-dev libzstd-dev libnghttp2-dev)
 QUBO_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev openssl desktop-file-utils "${QUBO_SITE_PACKAGES[@]}")

@@ -21,5 +21,5 @@ fi
 
 # The threaded parts once more under ThreadSanitizer.
 build build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUBO_TSAN=ON
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'MainWindow|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader'
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'MainWindow|TodaysLayout|HistoryTest|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader'
 

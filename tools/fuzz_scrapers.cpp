@@ -1,10 +1,14 @@
-// libFuzzer target: both page scrapers on the input as a served page, and the text routines
-// on pieces of it. Any crash, sanitizer report or broken invariant (a trap) is a finding.
+// libFuzzer target: both page scrapers on the input as a served page (the older layout's
+// markup and today's page data alike), the text routines on pieces of it, and the parts of
+// today's layout that take outside input apart. Any crash, sanitizer report or broken
+// invariant (a trap) is a finding.
 
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
 #include "foundation/records.h"
 #include "foundation/textroutines.h"
+#include "loading/continuation.h"
+#include "loading/modernwatch.h"
 #include "loading/scrapefields.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
@@ -28,7 +32,7 @@ void Require(bool condition)
 class TFuzzedPage final : public TFetchSource {
 public:
     explicit TFuzzedPage(std::string body) : Body(std::move(body)) {}
-    TFetched FetchPage(const std::string&, bool) override { return {200, Body}; }
+    TFetched FetchPage(const std::string&, bool) override { return {200, Body, {}}; }
     void QueueThumbnail(const std::string&, const std::string&, bool) override { ++Queued; }
     bool FinishThumbnails() override { return true; }
 
@@ -64,7 +68,15 @@ void FuzzScrapers(const std::string& body, int stopAt)
         const TScrapeOutcome outcome =
             ScrapeSearchPage(page, {"https://www.youtube.com/results?q=x", false, false}, source, StopAfter(stopAt, calls));
         CheckRecord(page, outcome, source);
-        Require(page.PagerLinks.empty() || page.PagerLinks[0].Label != ">");
+        // The older layout's pager starts with a number or "<"; today's has one ">", which
+        // names a batch that can be asked for.
+        if (page.PlainTexts) {
+            Require(page.PagerLinks.size() <= 1);
+            for (const TPagerLink& link : page.PagerLinks)
+                Require(link.Label == ">" && ContinuationOfTarget(PagerLinkURL(link.Query)).has_value());
+        } else {
+            Require(page.PagerLinks.empty() || page.PagerLinks[0].Label != ">");
+        }
     }
     for (const char* code : {"c", "c&list=L"}) {
         TTabPage page;
@@ -101,6 +113,32 @@ void CheckSpan(std::string_view text, std::string_view open, std::string_view cl
     Require(text.substr(start + size_t(span.length), close.size()) == close);
     Require(int64_t(start - open.size()) >= int64_t(from) - 1);
     Require(SpanText(text, span).size() == size_t(span.length));
+}
+
+// A batch's target gives back what it was made of; descriptions keep every byte outside
+// the runs they write out.
+void FuzzPageDataParts(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    TContinuation next;
+    next.Token = input.ConsumeRandomLengthString(64);
+    next.ClientName = input.ConsumeRandomLengthString(16);
+    next.ClientVersion = input.ConsumeRandomLengthString(16);
+    const std::optional<TContinuation> back = ContinuationOfTarget(PagerLinkURL(ContinuationQuery(next)));
+    const bool complete = !next.Token.empty() && !next.ClientName.empty() && !next.ClientVersion.empty();
+    Require(back.has_value() == complete);
+    if (back)
+        Require(back->Token == next.Token && back->ClientName == next.ClientName
+                && back->ClientVersion == next.ClientVersion);
+
+    std::vector<TDescriptionLink> links;
+    for (int i = input.ConsumeIntegralInRange(0, 4); i > 0; --i)
+        links.push_back({input.ConsumeIntegralInRange<uint64_t>(0, 80), input.ConsumeIntegralInRange<uint64_t>(0, 80),
+                         input.ConsumeRandomLengthString(48)});
+    const std::string content = input.ConsumeRemainingBytesAsString();
+    const std::string written = DescriptionWithLinks(content, links);
+    if (links.empty())
+        Require(written == content);
 }
 
 void FuzzTextRoutines(const uint8_t* data, size_t size)
@@ -154,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(cut == CutBadgesByRepeatedSearch(body));
     }
     FuzzTextRoutines(data, size);
+    FuzzPageDataParts(data, size);
     return 0;
 }

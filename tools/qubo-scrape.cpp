@@ -28,9 +28,9 @@ public:
     TFetched FetchPage(const std::string&, bool) override
     {
         if (Served)
-            return {404, {}};
+            return {404, {}, {}};
         Served = true;
-        return {200, std::move(Body)};
+        return {200, std::move(Body), {}};
     }
     void QueueThumbnail(const std::string&, const std::string&, bool) override {}
     bool FinishThumbnails() override { return true; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the scraper fuzzer for a bounded time, seeded with the test page fixtures and the real
-# pages (copied, never touched), and fails when it finds a crash. Findings are kept in
+# pages of both layouts (copied, never touched), and fails when it finds a crash. Findings are kept in
 # BUILDDIR/fuzz-findings/.
 #   tools/run-fuzzer.sh BUILDDIR [SECONDS]
 set -euo pipefail
@@ -16,14 +16,15 @@ fi
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fixtures/pages/* tests/fixtures/realpages/*.html "$corpus/"
+cp tests/fixtures/pages/* tests/fixtures/realpages/*.html tests/fixtures/modernpages/*.html \
+    tests/fixtures/modernpages/*.json "$corpus/"
 findings="$builddir/fuzz-findings"
 mkdir -p "$findings"
 
-# The largest real page is about 470 kB; every input runs both scrapers several times.
+# The largest real page is about 1 MB; every input runs both scrapers several times.
 status=0
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    "$fuzzer" -max_total_time="$seconds" -timeout=25 -max_len=524288 -rss_limit_mb=4096 \
+    "$fuzzer" -max_total_time="$seconds" -timeout=25 -max_len=1100000 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "run-fuzzer: the fuzzer failed (status $status); findings in $findings/" >&2

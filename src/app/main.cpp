@@ -1,19 +1,6 @@
-#include "app/tform1.h"
-#include "app/windows.h"
-#include "foundation/connectionpool.h"
+#include "app/program.h"
 
-#include <QApplication>
-
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    // The program has no command-line options of its own; Qt sees only the program name.
-    int argumentCount = 1;
-    char* arguments[] = {argv[0], nullptr};
-    QApplication app(argumentCount, arguments);
-    CreateWindows();
-    Windows().Form1->show();   // after every window exists and the settings are loaded
-    const int status = app.exec();
-    DestroyWindows();
-    CloseAllConnections();
-    return status;
+    return RunProgram(argc, argv);
 }

@@ -234,6 +234,10 @@ void TForm1::CreateControls()
     connect(Button31, &QPushButton::clicked, this, &TForm1::Button31Click);
     connect(Button19, &QPushButton::clicked, this, &TForm1::Button19Click);
     connect(Button23, &QPushButton::clicked, this, &TForm1::Button23Click);
+    connect(Button15, &QPushButton::clicked, this, &TForm1::Button15Click);
+    connect(Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
+    connect(Button21, &QPushButton::clicked, this, &TForm1::Button21Click);
+    connect(Button22, &QPushButton::clicked, this, &TForm1::Button22Click);
     connect(PagerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(PagerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(PagerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -397,6 +401,7 @@ void TForm1::FormClose()
         return;
     }
     SaveSession();
+    WriteDefaultPlaylist();
 }
 
 void TForm1::showEvent(QShowEvent* event)

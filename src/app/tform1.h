@@ -26,6 +26,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class TButtonTabList;
+struct TListEntry;
 class TThumbnailLoader;
 
 class TForm1 : public QWidget {
@@ -176,6 +177,16 @@ public:
     void Timer2Timer();
     // Replaceable in tests: the download target dialog; empty when cancelled.
     std::function<std::string(const std::string& proposedName)> AskDownloadTarget;
+
+    // Lists: bookmarks, the custom playlist, the List window, opening list entries.
+    void Button15Click();   // "B+"
+    void Button29Click();   // "P+"
+    void Button21Click();   // "<<"
+    void Button22Click();   // ">>"
+    void GoToListPosition();
+    // A new, current tab loading the entry; by value, since opening may record a visit.
+    void OpenEntry(TListEntry entry);
+    void WriteDefaultPlaylist();
 
     // Session.
     void SaveSession();

@@ -1,14 +1,43 @@
 #pragma once
-// The Closed tabs window: finished pages of closed tabs, newest first.
+// The Closed tabs window: finished pages of closed tabs, newest first, for this run only.
+
+#include "lists/listwidgets.h"
+#include "lists/recentlist.h"
 
 #include <QWidget>
 
 #include <string>
 
+class QPushButton;
+
 class TForm11 : public QWidget {
     Q_OBJECT
 public:
-    TForm11();
+    TForm11();   // FormCreate
+
     void AddClosedTab(const std::string& title, const std::string& link, bool isVideo);
+    // Opens row `row` in a new tab and forgets it; Control+Z passes the top row.
     void ReopenClosedTab(int row);
+
+    void ListBox1DblClick();
+    void CheckBox1Change() { Filter.InsideChanged(SearchPos); }
+    void Edit1Change() { Filter.TextChanged(SearchPos); }
+    void Button1Click() { Filter.Previous(SearchPos); }   // "<"
+    void Button2Click() { Filter.Next(SearchPos); }       // ">"
+    void FormResize();
+
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    TListBox* ListBox1 = nullptr;
+
+    TRecentList ClosedTabs;   // oldest first, no two equal; row r shows the entry r places from the newest
+    int SearchPos = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TListFilterRow Filter;
 };

@@ -92,7 +92,7 @@ void TForm1::RenderPage()
     Button18->setEnabled(tab < TabCount() - 1);
 
     if (Windows().Form2)
-        Windows().Form2->ShowDescription(DecodeEntities(page->Description));
+        Windows().Form2->ShowDescription(page->PlainTexts ? page->Description : DecodeEntities(page->Description));
 
     search->setVisible(!page->IsWatchPage);
     ShowLineText(search, Utf8(page->SearchText), false);
@@ -154,7 +154,7 @@ void TForm1::RenderPage()
             RequestThumbnail(item);
 
         QPlainTextEdit* text = infotext[size_t(k)];
-        text->setPlainText(Utf8(ResultSlotText(item, separator)));
+        text->setPlainText(Utf8(ResultSlotText(item, separator, page->PlainTexts)));
         QTextCursor caret = text->textCursor();
         caret.setPosition(0);
         text->setTextCursor(caret);

@@ -318,6 +318,9 @@ private:
                 result.Responded = true;
                 result.Status = int(status);
                 result.Body = std::move(it->Body);
+                char* location = nullptr;
+                if (curl_easy_getinfo(it->Easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+                    result.Location = location;
             } else {
                 result = FailedResult(code == CURLE_OK ? CURLE_RECV_ERROR : code);
             }

@@ -15,6 +15,12 @@
 
 namespace {
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // A cache file counts only as a regular file within the client's body cap: a directory or
 // FIFO planted under the name would otherwise fail the read or block it, and a larger file
 // (left by a page downloader, say) would be read whole at every redraw.
@@ -163,6 +169,20 @@ struct TFetcher::TImpl {
 
     bool Stopped() const { return Stop && Stop->IsRequested(); }
 
+    // A page's request; a 200 answer is kept in `file`.
+    TFetched Fetch(const THttpRequest& request, const std::string& cacheDir, const std::string& file)
+    {
+        THttpResult result = Http.Send(request);
+        TFetched fetched;
+        fetched.Status = result.Status;
+        fetched.Location = std::move(result.Location);
+        if (result.Responded && result.Status == 200) {
+            StoreInCache(cacheDir, file, result.Body);
+            fetched.Body = std::move(result.Body);
+        }
+        return fetched;
+    }
+
     void StartWaitingThumbnails()
     {
         while (!Waiting.empty() && Running < MaxParallelThumbnails && !Stopped()) {
@@ -223,13 +243,48 @@ TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
         fetched.Status = TransferStoppedStatus;
         return fetched;
     }
-    THttpResult result = Impl->Http.Get(url);
-    fetched.Status = result.Status;
-    if (result.Responded && result.Status == 200) {
-        StoreInCache(settings.TMP, file, result.Body);
-        fetched.Body = std::move(result.Body);
+    THttpRequest request;
+    request.Url = url;
+    request.Headers = {ConsentCookieHeader};
+    return Impl->Fetch(request, settings.TMP, file);
+}
+
+TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh)
+{
+    TFetched fetched;
+    if (cacheKey.empty() || request.URL.empty()) {
+        fetched.Status = 404;
+        return fetched;
     }
-    return fetched;
+    const TSettings settings = CurrentSettings();
+    const std::string file = settings.TMP + CacheFileName(cacheKey);
+    if (!refresh && ReadCacheFile(file, fetched.Body)) {
+        fetched.Status = 200;
+        return fetched;
+    }
+    if (!IsFetchableURL(request.URL)) {
+        fetched.Status = UnsupportedSchemeStatus;
+        return fetched;
+    }
+    if (Impl->Stopped()) {
+        fetched.Status = TransferStoppedStatus;
+        return fetched;
+    }
+    THttpRequest post;
+    post.Method = "POST";
+    post.Url = request.URL;
+    post.Body = request.Body;
+    post.Headers = {"Content-Type: application/json", ConsentCookieHeader};
+    return Impl->Fetch(post, settings.TMP, file);
+}
+
+void TFetcher::ForgetPage(const std::string& url)
+{
+    if (url.empty())
+        return;
+    const std::string file = CurrentSettings().TMP + CacheFileName(url);
+    if (IsRegularFile(file))
+        ::unlink(file.c_str());
 }
 
 void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, std::string* target,

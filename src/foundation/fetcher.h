@@ -14,7 +14,13 @@ struct TFetched {
     int Status = 0;          // 200, 404 (empty URL), -5 (external downloader left no file),
                              // else the HTTP status or the client's failure code
     std::string Body;        // counts only with Status 200
+    std::string Location;    // where a redirect answer pointed
 };
+
+// Sent with every page request to the site: its consent cookie with all optional uses
+// refused ("Reject all"), so that the site answers with the page instead of its consent
+// interstitial.
+inline constexpr const char* ConsentCookieHeader = "Cookie: SOCS=CAE=";
 
 // 32 lower-case hexadecimal digits of the MD5 digest of the URL's bytes.
 std::string CacheFileName(const std::string& url);
@@ -25,11 +31,29 @@ std::string ThumbnailFileName(const std::string& code);
 // True for "http://" and "https://" URLs, the only ones ever fetched.
 bool IsFetchableURL(const std::string& url);
 
+// A request whose answer is kept in the cache like a page, under a text of the caller's. The
+// built-in client sends it whether or not the external page downloader is chosen, since a
+// downloader command can only fetch an address.
+struct TPostRequest {
+    std::string URL;
+    std::string Body;    // sent as application/json
+};
+
 // What a scraper needs from the network and the cache; tools and tests hand in fakes.
 class TFetchSource {
 public:
     virtual ~TFetchSource() = default;
     virtual TFetched FetchPage(const std::string& url, bool refresh) = 0;
+    // Answers `request` as FetchPage answers a URL, cached under `cacheKey`. Sources without a
+    // network (saved pages, fakes) answer it as the page `cacheKey`.
+    virtual TFetched FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh)
+    {
+        (void)request;
+        return FetchPage(cacheKey, refresh);
+    }
+    // A page the scrapers could not read is not kept: the cached copy of `url` (or of a posted
+    // request's key) is dropped, so the next load asks the site again.
+    virtual void ForgetPage(const std::string& url) { (void)url; }
     // Starts putting a thumbnail into the cache; it may still be on its way on return.
     virtual void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) = 0;
     // Returns once every queued thumbnail is in the cache or has failed; false when a stop
@@ -53,6 +77,8 @@ public:
     TFetcher& operator=(const TFetcher&) = delete;
 
     TFetched FetchPage(const std::string& url, bool refresh) override;
+    TFetched FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh) override;
+    void ForgetPage(const std::string& url) override;
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override;
     bool FinishThumbnails() override;
 

@@ -30,6 +30,7 @@ struct THttpResult {
     bool Responded = false;   // a whole HTTP response came back, whatever its status
     int Status = 0;           // the HTTP status, else a failure status as above
     std::string Body;         // what the response carried, decoded
+    std::string Location;     // where a redirect pointed (not followed)
 };
 
 // One request. A plain GET needs only the URL; a POST carries a body, and either may add

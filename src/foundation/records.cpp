@@ -24,6 +24,8 @@ void TransferLoadedFields(From&& from, TTabPage& to)
     to.NavSteps = std::forward<From>(from).NavSteps;
     to.ListMembers = std::forward<From>(from).ListMembers;
     to.ListTitle = std::forward<From>(from).ListTitle;
+    to.Refusal = from.Refusal;
+    to.PlainTexts = from.PlainTexts;
     to.Failed.store(from.Failed.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 

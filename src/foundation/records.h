@@ -39,6 +39,10 @@ struct TListMember {
 
 constexpr int32_t MaxResultItems = 20;
 
+// Why the site gave no page: its cookie consent interstitial, or its bot check ("unusual
+// traffic", the "sorry" page, too many requests).
+enum class TRefusal : uint8_t { None, ConsentPage, BotCheck };
+
 // One tab's page. Records live behind shared pointers with stable addresses: tab operations
 // move only the pointers. The user-interface thread owns every field; a load fills a record
 // of its own (see loading/loadworkers.h), which the user-interface thread takes over once the
@@ -70,6 +74,11 @@ struct TTabPage {
     int32_t ListPos = 0;
     bool Playing = false;
     std::atomic<bool> Failed{false};
+    // A failed load: the site refused to serve the page, and how.
+    TRefusal Refusal = TRefusal::None;
+    // The texts come from today's page data: plain UTF-8, never markup, so nothing in them is
+    // decoded when they are shown.
+    bool PlainTexts = false;
 
     TTabPage() = default;
     TTabPage(const TTabPage&) = delete;

@@ -1,35 +1,71 @@
 #include "lists/tform5.h"
 
+#include "app/tform1.h"
 #include "app/utf8text.h"
+#include "app/windows.h"
+#include "lists/listwindowtext.h"
 
-#include <string>
+#include <QPushButton>
 
 TForm5::TForm5()
 {
     setWindowTitle("List");
     resize(320, 240);
-    ListBox1 = new QListWidget(this);
+    CheckBox1 = new QCheckBox("IN", this);
+    CheckBox1->setGeometry(8, 8, 40, 21);
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(52, 6, 180, 23);
+    Button1 = new QPushButton("<", this);
+    Button1->setGeometry(240, 4, 32, 25);
+    Button2 = new QPushButton(">", this);
+    Button2->setGeometry(280, 4, 32, 25);
+    ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 40, width(), height() - 40);
+    ListBox1->OnReturn = [this] { ListBox1DblClick(); };
+    Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return MemberTitles[size_t(row)]; }};
+
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm5::CheckBox1Change);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm5::Edit1Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm5::ListBox1DblClick);
+
+    ListSearchPos = -1;
 }
 
 void TForm5::FillListWindow(TTabPage& page)
 {
     ListBox1->clear();
+    MemberTitles.clear();
     const size_t count = page.ListMembers.size();
-    const std::string total = std::to_string(count);
     for (size_t i = 0; i < count; ++i) {
         const TListMember& member = page.ListMembers[i];
-        ListBox1->addItem(Utf8(std::to_string(i + 1) + "/" + total + ": " + member.Uploader + " :: " + member.Title));
+        ListBox1->addItem(Utf8(ListWindowLine(i, count, member)));
+        MemberTitles.push_back(member.Title);
     }
     page.ListPos = ListPosition(page.ListMembers, page.VideoCode);
-    ListBox1->setCurrentRow(page.ListPos);
-    if (page.ListPos < 0)
-        ListBox1->clearSelection();
-    setWindowTitle(Utf8(page.ListTitle + " - " + std::to_string(page.ListPos + 1) + "/" + total));
+    SelectLine(page.ListPos);
+    setWindowTitle(Utf8(ListWindowCaption(page.ListTitle, page.ListPos, count)));
+}
+
+void TForm5::ListBox1DblClick()
+{
+    const int row = SelectedRow(ListBox1);
+    TForm1* main = Windows().Form1;
+    TTabPage* page = main ? main->CurrentPage() : nullptr;
+    if (row < 0 || !page || !CanOpenListMember(*page, row))
+        return;
+    page->ListPos = row;
+    main->GoToListPosition();
+}
+
+void TForm5::FormResize()
+{
+    ListBox1->setGeometry(0, 40, width(), height() - 40);
 }
 
 void TForm5::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ListBox1->setGeometry(0, 40, width(), height() - 40);
+    FormResize();
 }

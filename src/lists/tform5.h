@@ -2,19 +2,45 @@
 // The List window: the members of the current tab's list, with the current video selected.
 
 #include "foundation/records.h"
+#include "lists/listwidgets.h"
 
-#include <QListWidget>
 #include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QPushButton;
 
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
-    TForm5();
+    TForm5();   // FormCreate
+
     // Lists the page's members, sets its ListPos, selects that line and sets the caption.
     void FillListWindow(TTabPage& page);
+    void SelectLine(int position) { SelectRow(ListBox1, position); }
 
-    QListWidget* ListBox1 = nullptr;
+    void ListBox1DblClick();
+    void CheckBox1Change() { Filter.InsideChanged(ListSearchPos); }
+    void Edit1Change() { Filter.TextChanged(ListSearchPos); }
+    void Button1Click() { Filter.Previous(ListSearchPos); }   // "<"
+    void Button2Click() { Filter.Next(ListSearchPos); }       // ">"
+    void FormResize();
+
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    TListBox* ListBox1 = nullptr;
+
+    int ListSearchPos = -1;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;   // FormResize
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The titles the lines were made from: the filter matches these, not the page, which a
+    // later load may change before the next fill.
+    std::vector<std::string> MemberTitles;
+    TListFilterRow Filter;
 };

@@ -16,4 +16,11 @@ enum class TScrapeOutcome {
     Stopped,     // a stop check saw the request: Done stays clear, the worker sets Finished
 };
 
+// How reading a page from today's page data ended.
+enum class TPageDataOutcome {
+    NotPageData,   // the body holds no page data of the kind asked for; nothing was written
+    Completed,
+    Stopped,
+};
+
 using TStopCheck = std::function<bool()>;   // true: a stop was requested

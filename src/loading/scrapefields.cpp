@@ -1,5 +1,7 @@
 #include "loading/scrapefields.h"
 
+#include "loading/refusal.h"
+
 #include <algorithm>
 
 int32_t TMarkupText::Find(std::string_view needle, int32_t from) const
@@ -76,6 +78,14 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
     if (page.NavPos >= 0 && size_t(page.NavPos) < page.NavSteps.size())
         return page.NavSteps[size_t(page.NavPos)].Target;
     return input.Target;
+}
+
+TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched)
+{
+    page.Refusal = RefusalOfAnswer(fetched.Status, fetched.Location, fetched.Body);
+    if (fetched.Status == 200)
+        source.ForgetPage(url);
+    return TScrapeOutcome::Failed;
 }
 
 std::string AbsoluteURL(std::string_view url)

@@ -60,6 +60,10 @@ void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo);
 // NavPos names no step.
 const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input);
 
+// An answer the scrapers could not read fails the load: the page records whether the site
+// refused to serve it (loading/refusal.h), and the cached copy of `url` is dropped.
+TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched);
+
 // A value that begins with "//" gets "https:" in front.
 std::string AbsoluteURL(std::string_view url);
 // The image of a result:  <img ... data-thumb="//i.ytimg.com/..." ... src="..." >

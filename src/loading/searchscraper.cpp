@@ -1,5 +1,7 @@
 #include "loading/searchscraper.h"
 
+#include "loading/continuation.h"
+#include "loading/modernsearch.h"
 #include "loading/scrapefields.h"
 
 namespace {
@@ -107,6 +109,14 @@ constexpr TResultRow ResultRows[] = {
     ReadUserChannel, ReadChannelLink, ReadVideoCount, ReadAgeAndViews, ReadSiteByline,
 };
 
+// A batch of today's results is posted for; any other target is a page to get.
+TFetched FetchSearchTarget(TFetchSource& source, const std::string& target, bool refresh)
+{
+    if (const std::optional<TContinuation> next = ContinuationOfTarget(target))
+        return source.FetchPosted(target, {ContinuationEndpointURL(), ContinuationRequestBody(*next)}, refresh);
+    return source.FetchPage(target, refresh);
+}
+
 } // namespace
 
 TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, TFetchSource& source,
@@ -124,20 +134,32 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
     page.PagerCount = 0;
     page.PagerLinks.clear();   // with PagerCount, also when a replay adds no step
     page.ListMembers.clear();
+    page.Refusal = TRefusal::None;
+    page.PlainTexts = false;
 
-    TFetched fetched;
-    if (!input.Replaying) {
-        fetched = source.FetchPage(input.Target, false);
+    const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
+    TFetched fetched = FetchSearchTarget(source, fetchedTarget, input.Replaying && input.Refresh);
+    if (!input.Replaying)
         AddNavigationStep(page, input.Target, false);
-    } else {
-        fetched = source.FetchPage(ReplayedTarget(page, input), input.Refresh);
-    }
     if (stop())
         return TScrapeOutcome::Stopped;
     // Positions in a page are 32-bit.
     if (fetched.Status != 200 || fetched.Body.size() > size_t(MaxPageSize))
-        return TScrapeOutcome::Failed;
+        return RejectAnswer(page, source, fetchedTarget, fetched);
     const TMarkupText body(fetched.Body, examined);
+
+    // A page without the older layout's results list is read from today's page data.
+    const auto fromPageData = [&] {
+        switch (ScrapeSearchPageData(page, fetched.Body, fetchedTarget, source, input.Refresh, stopRequested, examined)) {
+        case TPageDataOutcome::Completed:
+            return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+        case TPageDataOutcome::Stopped:
+            return TScrapeOutcome::Stopped;
+        case TPageDataOutcome::NotPageData:
+            break;
+        }
+        return RejectAnswer(page, source, fetchedTarget, fetched);
+    };
 
     page.VideoTitle.clear();
     page.Title = "YT SEARCH";
@@ -149,14 +171,14 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
         return TScrapeOutcome::Stopped;
     const int32_t sectionMark = body.Find("item-section");
     if (!sectionMark)
-        return TScrapeOutcome::Failed;
+        return fromPageData();
     const int32_t sectionTagEnd = body.Find(">", sectionMark);
     if (!sectionTagEnd)
-        return TScrapeOutcome::Failed;
+        return fromPageData();
     const int32_t sectionStart = sectionTagEnd + 1;
     int32_t sectionEnd = 0;
     if (!FindClosing(body, "<ol", "</ol>", sectionStart, sectionEnd))
-        return TScrapeOutcome::Failed;
+        return fromPageData();
     if (stop())
         return TScrapeOutcome::Stopped;
     const TMarkupText section = body.Piece(sectionStart, sectionEnd - sectionStart);
@@ -172,7 +194,7 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
         const int32_t itemStart = itemMark + 4;
         int32_t itemEnd = 0;
         if (!FindClosing(section, "<li", "</li>", itemStart, itemEnd))
-            return TScrapeOutcome::Failed;
+            return RejectAnswer(page, source, fetchedTarget, fetched);
         if (stop())
             return TScrapeOutcome::Stopped;
         const TMarkupText item = section.Piece(itemStart, itemEnd - itemStart);

@@ -36,3 +36,12 @@ std::string CaptionOfLoad(bool failed, std::string_view title)
 {
     return failed ? std::string(FailedCaption) : CaptionFromTitle(title);
 }
+
+std::string CaptionOfLoad(bool failed, TRefusal refusal, std::string_view title)
+{
+    if (failed && refusal == TRefusal::ConsentPage)
+        return std::string(ConsentCaption);
+    if (failed && refusal == TRefusal::BotCheck)
+        return std::string(BotCheckCaption);
+    return CaptionOfLoad(failed, title);
+}

@@ -144,7 +144,7 @@ void TForm1::Timer3Timer()
         if (!page.Done.load(std::memory_order_acquire) || page.CaptionSet)
             continue;
         page.CaptionSet = true;
-        tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Title));
+        tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Refusal, page.Title));
         if (i == TabCount() - 1 && RevealLastTab) {
             RevealLastTab = false;
             tabs->ScrollTo(tabs->GetScrollMax());

@@ -1,5 +1,6 @@
 #include "loading/watchscraper.h"
 
+#include "loading/modernwatch.h"
 #include "loading/scrapefields.h"
 
 namespace {
@@ -97,27 +98,47 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
     page.PagerCount = 0;
     page.PagerLinks.clear();
     page.ListMembers.clear();
+    page.Refusal = TRefusal::None;
+    page.PlainTexts = false;
 
-    TFetched fetched;
-    if (!input.Replaying) {
-        fetched = source.FetchPage(WatchPageURL(input.Target), false);
+    const std::string url = WatchPageURL(input.Replaying ? ReplayedTarget(page, input) : input.Target);
+    TFetched fetched = source.FetchPage(url, input.Replaying && input.Refresh);
+    if (!input.Replaying)
         AddNavigationStep(page, input.Target, true);
-    } else {
-        fetched = source.FetchPage(WatchPageURL(ReplayedTarget(page, input)), input.Refresh);
-    }
     if (stop())
         return TScrapeOutcome::Stopped;
-    // Anything without the video's title element is not a watch page; positions in a page
-    // are 32-bit.
-    if (fetched.Status != 200 || fetched.Body.size() > size_t(MaxPageSize)
-        || !TMarkupText(fetched.Body, examined).Contains("eow-title"))
-        return TScrapeOutcome::Failed;
+    // Positions in a page are 32-bit.
+    if (fetched.Status != 200 || fetched.Body.size() > size_t(MaxPageSize))
+        return RejectAnswer(page, source, url, fetched);
     const TMarkupText whole(fetched.Body, examined);
+    const auto readTitles = [&] {
+        page.VideoTitle.clear();
+        page.Title = "YT VIDEO";
+        if (const TSpan title = whole.Between("<title>", "</title>"); title.found)
+            page.Title = whole.Decoded(whole.Span(title));
+    };
 
-    page.VideoTitle.clear();
-    page.Title = "YT VIDEO";
-    if (const TSpan title = whole.Between("<title>", "</title>"); title.found)
-        page.Title = whole.Decoded(whole.Span(title));
+    // A page without the video's title element is read from today's page data; an answer
+    // that is no watch page in either layout leaves the titles as they were.
+    if (!whole.Contains("eow-title")) {
+        std::string earlierTitle = page.Title, earlierVideoTitle = page.VideoTitle;
+        readTitles();
+        if (stop())
+            return TScrapeOutcome::Stopped;
+        switch (ScrapeWatchPageData(page, fetched.Body, source, input.Refresh, stopRequested, examined)) {
+        case TPageDataOutcome::Completed:
+            return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+        case TPageDataOutcome::Stopped:
+            return TScrapeOutcome::Stopped;
+        case TPageDataOutcome::NotPageData:
+            break;
+        }
+        page.Title = std::move(earlierTitle);
+        page.VideoTitle = std::move(earlierVideoTitle);
+        return RejectAnswer(page, source, url, fetched);
+    }
+
+    readTitles();
     if (stop())
         return TScrapeOutcome::Stopped;
 

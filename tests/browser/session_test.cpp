@@ -53,19 +53,6 @@ namespace {
 
 class SessionTest : public MainWindowTest {
 protected:
-    // The program closes and starts again in the same home directory; `whileClosed` runs in between.
-    void Restart(const std::function<void()>& whileClosed = {})
-    {
-        DestroyWindows();
-        if (whileClosed)
-            whileClosed();
-        Messages.clear();
-        CreateWindows();
-        Form = Windows().Form1;
-        Form->ConfirmCloseAll = [] { return true; };
-        Form->show();
-        ASSERT_TRUE(WaitFor([this] { return Form->isVisible(); }));
-    }
     std::string SessionFile() const { return FileContent(Home + "/.qubo/session"); }
 };
 

@@ -74,8 +74,10 @@ TEST_F(MainWindowTest, ClosingKeepsTheSelectedPositionAndEndsEmpty)
     EXPECT_FALSE(Form->search->isVisible());
     EXPECT_FALSE(Form->Button14->isEnabled());
     Key(Qt::Key_W, Qt::ControlModifier);   // no tab: nothing
-    Key(Qt::Key_Z, Qt::ControlModifier);   // nothing closed to reopen yet
     EXPECT_EQ(Form->TabCount(), 0);
+    Key(Qt::Key_Z, Qt::ControlModifier);   // the tab closed last comes back
+    ASSERT_EQ(Form->TabCount(), 1);
+    EXPECT_EQ(Page(0).SearchURL, Site.HttpOrigin() + "/results?q=b");
 }
 
 TEST_F(MainWindowTest, ClosingATabWhoseLoadHangsReturnsPromptly)

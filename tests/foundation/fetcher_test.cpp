@@ -213,19 +213,70 @@ TEST_F(FetcherOnLocalSite, SecondFetchComesFromTheCacheFileAndRefreshOverwritesI
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(url)});   // no temporaries left
 }
 
-TEST_F(FetcherOnLocalSite, SendsOnlyTheClientsDefaultHeadersAndTheEncodingsItDecodes)
+TEST_F(FetcherOnLocalSite, PagesCarryTheConsentCookieThatRefusesTrackingAndThumbnailsNothingOfOurs)
 {
     Site.Serve("/watch?v=abc", 200, "page");
+    Site.Serve("/thumb.jpg", 200, "picture");
+    Site.ServePost("/api", DelayedAnswer("{}", std::chrono::milliseconds(0)));
     TFetcher fetcher;
     ASSERT_EQ(fetcher.FetchPage(Url("/watch?v=abc"), false).Status, 200);
+    ASSERT_EQ(fetcher.FetchPosted(Url("/batch"), {Url("/api"), "{\"a\":1}"}, false).Status, 200);
+    fetcher.FetchThumbnail("abc", Url("/thumb.jpg"), nullptr, false);
     const auto requests = Site.Requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 3u);
+    const auto names = [](const TSiteRequest& request) {
+        std::set<std::string> found;
+        for (const auto& [name, value] : request.Headers)
+            found.insert(name);
+        return found;
+    };
     EXPECT_EQ(requests[0].Method, "GET");
     EXPECT_EQ(requests[0].Target, "/watch?v=abc");
-    std::set<std::string> names;
-    for (const auto& [name, value] : requests[0].Headers)
-        names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"accept", "accept-encoding", "host"}));
+    EXPECT_EQ(names(requests[0]), (std::set<std::string>{"accept", "accept-encoding", "cookie", "host"}));
+    EXPECT_EQ(requests[0].Headers.at("cookie"), "SOCS=CAE=");
+    EXPECT_EQ(requests[1].Method, "POST");
+    EXPECT_EQ(requests[1].Body, "{\"a\":1}");
+    EXPECT_EQ(requests[1].Headers.at("content-type"), "application/json");
+    EXPECT_EQ(requests[1].Headers.at("cookie"), "SOCS=CAE=");
+    EXPECT_EQ(names(requests[2]), (std::set<std::string>{"accept", "accept-encoding", "host"}));
+}
+
+TEST_F(FetcherOnLocalSite, APostedAnswerIsKeptUnderItsKeyAndAForgottenPageIsAskedForAgain)
+{
+    Site.ServePost("/api", Answer(200, "batch"));
+    const std::string key = Url("/results?continuation=T");
+    const TPostRequest request{Url("/api"), "{}"};
+    {
+        TFetcher fetcher;
+        EXPECT_EQ(fetcher.FetchPosted(key, request, false).Body, "batch");
+    }
+    EXPECT_EQ(FileContent(PageFile(key)), "batch");
+    TFetcher later;   // as after a restart: from the cache, no request
+    const TFetched cached = later.FetchPosted(key, request, false);
+    EXPECT_EQ(cached.Status, 200);
+    EXPECT_EQ(cached.Body, "batch");
+    EXPECT_EQ(Site.RequestCount("/api"), 1);
+    EXPECT_EQ(later.FetchPosted(key, request, true).Status, 200);
+    EXPECT_EQ(Site.RequestCount("/api"), 2);
+
+    // Forgetting drops that page alone.
+    Site.Serve("/other", 200, "other");
+    ASSERT_EQ(later.FetchPage(Url("/other"), false).Status, 200);
+    later.ForgetPage(key);
+    EXPECT_FALSE(fs::exists(PageFile(key)));
+    EXPECT_TRUE(fs::exists(PageFile(Url("/other"))));
+    later.ForgetPage(Url("/never-fetched"));
+    EXPECT_EQ(later.FetchPosted(key, request, false).Status, 200);
+    EXPECT_EQ(Site.RequestCount("/api"), 3);
+
+    // A redirect is not followed; where it pointed is told.
+    TSiteAnswer moved = Answer(302, "");
+    moved.Headers = {{"Location", "https://consent.youtube.com/m?continue=x"}};
+    Site.Serve("/moved", moved);
+    const TFetched redirected = later.FetchPage(Url("/moved"), false);
+    EXPECT_EQ(redirected.Status, 302);
+    EXPECT_EQ(redirected.Location, "https://consent.youtube.com/m?continue=x");
+    EXPECT_FALSE(fs::exists(PageFile(Url("/moved"))));
 }
 
 TEST_F(FetcherOnLocalSite, EmptyUrlIsNotFoundWithoutARequest)

@@ -197,6 +197,26 @@ TEST(LocalSite, RefusesOtherMethodsAndClosesAfterHttp10)
     EXPECT_EQ(log[1].Connection, 1);
 }
 
+TEST(LocalSite, AnswersAPostWhereOneIsSetAndLogsItsBody)
+{
+    TLocalSite site;
+    site.Serve("/api", 200, "got");
+    site.ServePost("/api", DelayedAnswer("posted", std::chrono::milliseconds(0)));
+    const TRawAnswer raw = RawExchange(site.HttpPort(),
+        "POST /api HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":1}"
+        "GET /api HTTP/1.0\r\n\r\n");
+    const size_t posted = raw.Bytes.find("\r\n\r\nposted");
+    const size_t got = raw.Bytes.find("\r\n\r\ngot");
+    ASSERT_NE(posted, std::string::npos) << raw.Bytes;
+    ASSERT_NE(got, std::string::npos) << raw.Bytes;
+    EXPECT_LT(posted, got);
+    const std::vector<TSiteRequest> log = site.Requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].Method, "POST");
+    EXPECT_EQ(log[0].Body, "{\"a\":1}");
+    EXPECT_EQ(log[1].Body, "");
+}
+
 TEST(LocalSite, AnAnswerThatNeverComesTimesOutAndDoesNotHoldUpTheStop)
 {
     auto site = std::make_unique<TLocalSite>();

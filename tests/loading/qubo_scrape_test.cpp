@@ -111,6 +111,32 @@ TEST(QuboScrapeTool, PrintsAWatchPage)
     EXPECT_EQ(Bytes(members[2].toObject()["Uploader"]), "dogfan");
 }
 
+TEST(QuboScrapeTool, PrintsTodaysPagesTheSameWay)
+{
+    const auto modern = [](const char* name) { return QStringLiteral(QUBO_MODERNPAGES_DIR "/") + QLatin1String(name); };
+    const TToolRun search = RunTool({"search", modern("search-api-test-playlists-2026.json")});
+    ASSERT_EQ(search.ExitCode, 0) << search.Err.toStdString();
+    EXPECT_EQ(search.Json["Failed"], QJsonValue(false));
+    EXPECT_EQ(Bytes(search.Json["Title"]), "YT SEARCH");
+    const QJsonArray items = search.Json["Items"].toArray();
+    ASSERT_EQ(items.size(), 20);
+    EXPECT_EQ(Bytes(items[0].toObject()["Code"]), "SBGhRRuu4SM&list=PLoSH8W6DT6V3qwTB9hJj37DwUf3djvBpK");
+    EXPECT_EQ(items[0].toObject()["IsList"], QJsonValue(true));
+    EXPECT_EQ(Bytes(items[1].toObject()["Title"]), "\xF0\x9F\x94\xAE Minecraft TEST");   // UTF-8 bytes as they came
+    const QJsonArray pager = search.Json["PagerLinks"].toArray();
+    ASSERT_EQ(pager.size(), 1);
+    EXPECT_EQ(Bytes(pager[0].toObject()["Label"]), ">");
+    EXPECT_TRUE(Bytes(pager[0].toObject()["Query"]).starts_with("continuation=Ev8HEgR0ZXN0"));
+
+    const TToolRun watch = RunTool({"watch", modern("watch-FAqYW76GLPA-list-2026.json"), "FAqYW76GLPA&list=RDFAqYW76GLPA"});
+    ASSERT_EQ(watch.ExitCode, 0) << watch.Err.toStdString();
+    EXPECT_EQ(watch.Json["Failed"], QJsonValue(false));
+    EXPECT_EQ(watch.Json["HasList"], QJsonValue(true));
+    EXPECT_EQ(watch.Json["ListMembers"].toArray().size(), 25);
+    EXPECT_EQ(watch.Json["Items"].toArray().size(), 20);
+    EXPECT_TRUE(Bytes(watch.Json["Description"]).find("https://freetouse.com/music/markvard/rewind\n") != std::string::npos);
+}
+
 QString WritePage(const QTemporaryDir& dir, const std::string& page)
 {
     QFile file(dir.filePath("page.html"));
@@ -153,9 +179,9 @@ TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
               " \"Title\": \"V\", \"VideoTitle\": \"V\"}\n");
 
     // A failed scrape is an answer too.
-    const TToolRun modern = RunTool({"search", RealPage("search-test-1-modern-layout.html")});
-    ASSERT_EQ(modern.ExitCode, 0);
-    EXPECT_EQ(modern.Out.toStdString(),
+    const TToolRun failed = RunTool({"search", WritePage(dir, "<html>Our systems are busy</html>")});
+    ASSERT_EQ(failed.ExitCode, 0);
+    EXPECT_EQ(failed.Out.toStdString(),
               "{\"Failed\": true, \"Items\": [], \"PagerLinks\": [], \"Title\": \"YT SEARCH\"}\n");
     const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
     ASSERT_EQ(notWatch.ExitCode, 0);

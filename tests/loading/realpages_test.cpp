@@ -1,4 +1,4 @@
-// Pages the site really served (old layout, plus one modern page that must not pass).
+// Pages the site really served in its older layout, plus one of today's layout.
 
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
@@ -139,11 +139,11 @@ TEST(RealPages, SearchPages)
     EXPECT_EQ(urlquery.Page.Title, "/results?search_query=github&sp=EgJAAQ%253D%253D - YouTube");
     EXPECT_EQ(urlquery.Page.Items[1].Age, "Streamed 4 months ago");
 
-    // The modern layout has no results list in its markup.
+    // Today's layout has no results list in its markup: its page data is read instead.
     TScraped modern;
     Search(RealPage("search-test-1-modern-layout.html"), modern);
-    EXPECT_EQ(modern.Outcome, TScrapeOutcome::Failed);
-    EXPECT_EQ(modern.Page.ItemCount, 0);
+    EXPECT_EQ(modern.Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(modern.Page.ItemCount, 20);
 }
 
 TEST(RealPages, WatchPages)

@@ -25,13 +25,25 @@ public:
         bool Refresh = false;
     };
 
-    explicit TScrapeTestSource(std::string body, int status = 200) : Reply{status, std::move(body)} {}
+    explicit TScrapeTestSource(std::string body, int status = 200) : Reply{status, std::move(body), {}} {}
+
+    struct TPostedRequest {
+        std::string CacheKey;
+        TPostRequest Request;
+        bool Refresh = false;
+    };
 
     TFetched FetchPage(const std::string& url, bool refresh) override
     {
         PageRequests.push_back({url, refresh});
         return Reply;
     }
+    TFetched FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh) override
+    {
+        Posted.push_back({cacheKey, request, refresh});
+        return Reply;
+    }
+    void ForgetPage(const std::string& url) override { Forgotten.push_back(url); }
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override
     {
         Thumbnails.push_back({code, url, refresh});
@@ -49,6 +61,8 @@ public:
     std::function<void()> OnThumbnail;
 
     std::vector<TPageRequest> PageRequests;
+    std::vector<TPostedRequest> Posted;
+    std::vector<std::string> Forgotten;
     std::vector<TThumbnailRequest> Thumbnails;
     int FinishCalls = 0;
 };
@@ -89,6 +103,13 @@ inline std::vector<std::string> Codes(const std::vector<TResultItem>& items)
 inline std::string ReadFixture(const std::string& name)
 {
     std::ifstream file(std::string(QUBO_FIXTURES_DIR) + "/pages/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A response of today's layout that the site really served (tests/fixtures/modernpages).
+inline std::string ModernPage(const std::string& name)
+{
+    std::ifstream file(std::string(QUBO_MODERNPAGES_DIR) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

@@ -566,6 +566,7 @@ struct TLocalSite::TImpl final : TSiteBackend {
 
     mutable std::mutex Mutex;   // guards everything below
     std::map<std::string, TSiteAnswer> Answers;
+    std::map<std::string, TSiteAnswer> PostAnswers;
     TSiteAnswer DefaultAnswer = PlainAnswer(404);
     std::chrono::milliseconds ExtraDelay{0};
     std::vector<TLogged> Log;
@@ -713,12 +714,20 @@ struct TLocalSite::TImpl final : TSiteBackend {
             }
     }
 
-    // The answer for a GET of `target` and its whole delay, as they stand when it arrives.
-    std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& target) override
+    // The answer for a GET or POST of `target` and its whole delay, as they stand when it arrives.
+    std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& method, const std::string& target) override
     {
         std::lock_guard lock(Mutex);
-        const auto it = Answers.find(target);
-        TSiteAnswer answer = it != Answers.end() ? it->second : DefaultAnswer;
+        TSiteAnswer answer;
+        if (method == "POST") {
+            const auto it = PostAnswers.find(target);
+            answer = it != PostAnswers.end() ? it->second : PlainAnswer(405);
+            if (it == PostAnswers.end())
+                answer.Headers.emplace_back("Allow", "GET");
+        } else {
+            const auto it = Answers.find(target);
+            answer = it != Answers.end() ? it->second : DefaultAnswer;
+        }
         const auto delay = answer.Delay + ExtraDelay;
         return {std::move(answer), delay};
     }
@@ -750,12 +759,13 @@ struct TLocalSite::TImpl final : TSiteBackend {
                 return;
             }
 
-            // A request body is read and dropped so that the next request starts in the right place.
+            // A request body is read whole so that the next request starts in the right place.
             bool keepAlive = head.Version == "HTTP/1.1" && !HasToken(head.Headers, "connection", "close");
-            int refusal = head.Method == "GET" ? 0 : 405;
-            std::string requestBody;
+            const bool known = head.Method == "GET" || head.Method == "POST";
+            int refusal = known ? 0 : 405;
+            std::string body;
             if (head.Headers.count("transfer-encoding")) {
-                refusal = head.Method == "GET" ? 501 : 405;
+                refusal = known ? 501 : 405;
                 keepAlive = false;
             } else if (const auto length = head.Headers.find("content-length"); length != head.Headers.end()) {
                 char* end = nullptr;
@@ -767,24 +777,26 @@ struct TLocalSite::TImpl final : TSiteBackend {
                     while (buffer.size() < size)
                         if (!io.ReadSome(buffer))
                             return;
-                    requestBody = buffer.substr(0, size_t(size));
+                    body = buffer.substr(0, size_t(size));
                     buffer.erase(0, size_t(size));
                 }
             }
 
             const std::string acceptedEncodings = head.Headers.count("accept-encoding") ? head.Headers["accept-encoding"] : "";
+            const std::string method = head.Method;
             TSiteRequest request;
             request.Method = std::move(head.Method);
             request.Target = head.Target;
             request.Headers = std::move(head.Headers);
-            request.Body = std::move(requestBody);
+            request.Body = std::move(body);
             request.Tls = tls;
             request.TlsResumed = io.Resumed();
             request.Connection = connection;
             request.Received = TClock::now();
             const uint64_t id = BeginRequest(std::move(request));
 
-            auto [answer, delay] = refusal ? std::pair(PlainAnswer(refusal), std::chrono::milliseconds(0)) : AnswerFor(head.Target);
+            auto [answer, delay] = refusal ? std::pair(PlainAnswer(refusal), std::chrono::milliseconds(0))
+                                           : AnswerFor(method, head.Target);
             if (refusal == 405)
                 answer.Headers.emplace_back("Allow", "GET");
             if (answer.NeverAnswer) {
@@ -847,6 +859,12 @@ void TLocalSite::Serve(const std::string& target, int status, const std::string&
     answer.Status = status;
     answer.Body = body;
     Serve(target, std::move(answer));
+}
+
+void TLocalSite::ServePost(const std::string& target, TSiteAnswer answer)
+{
+    std::lock_guard lock(Impl->Mutex);
+    Impl->PostAnswers[target] = std::move(answer);
 }
 
 void TLocalSite::ServeDefault(TSiteAnswer answer)

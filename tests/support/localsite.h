@@ -1,8 +1,9 @@
 #pragma once
 // A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
-// keep-alive, HTTP/2 over TLS when offered, given answers per path, delays, compressed answers
-// and answers that never come or stop halfway, a request log and connection counts. Started and stopped by the tests
-// themselves. Its listen backlog takes a burst of hundreds of connections at once.
+// keep-alive, HTTP/2 over TLS when offered, given answers per path (GET, and POST where one is
+// set), delays, compressed answers and answers that never come or stop halfway, a request log
+// and connection counts. Started and stopped by the tests themselves. Its listen backlog takes
+// a burst of hundreds of connections at once.
 
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,8 @@ public:
     // The answer for an exact request target (path and query).
     void Serve(const std::string& target, TSiteAnswer answer);
     void Serve(const std::string& target, int status, const std::string& body);
+    // The answer for a POST to an exact target; a POST to a target without one is refused (405).
+    void ServePost(const std::string& target, TSiteAnswer answer);
     // Answer for targets that have none of their own (default: 404 with an empty body).
     void ServeDefault(TSiteAnswer answer);
     // Added to every answer's delay.

@@ -181,7 +181,7 @@ private:
         stream.Request.Received = TClock::now();
         const std::string accepted = stream.Request.Headers.count("accept-encoding") ? stream.Request.Headers["accept-encoding"] : "";
         const std::string target = stream.Request.Target;
-        auto [answer, delay] = connection->Site.AnswerFor(target);
+        auto [answer, delay] = connection->Site.AnswerFor(stream.Request.Method, target);
         stream.Id = connection->Site.BeginRequest(stream.Request);
         stream.Logged = true;
         stream.Due = stream.Request.Received + delay;

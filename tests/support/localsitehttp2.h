@@ -16,7 +16,7 @@ public:
     virtual ~TSiteBackend() = default;
     virtual uint64_t BeginRequest(TSiteRequest request) = 0;
     virtual void EndRequest(uint64_t id, bool answered, const std::string& encoding) = 0;
-    virtual std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& target) = 0;
+    virtual std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& method, const std::string& target) = 0;
 };
 
 // The connection's bytes, after the TLS handshake.

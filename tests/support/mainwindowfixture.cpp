@@ -129,6 +129,19 @@ void MainWindowTest::Key(int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
+void MainWindowTest::Restart(const std::function<void()>& whileClosed)
+{
+    DestroyWindows();
+    if (whileClosed)
+        whileClosed();
+    Messages.clear();
+    CreateWindows();
+    Form = Windows().Form1;
+    Form->ConfirmCloseAll = [] { return true; };
+    Form->show();
+    ASSERT_TRUE(WaitFor([this] { return Form->isVisible(); }));
+}
+
 void MainWindowTest::OpenVideo(const std::string& code)
 {
     Form->NewTab(true, true);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ protected:
     // A new tab searching "hang", whose page never comes; returns once the site has the request.
     void StartHangingSearch();
 
+    // The program closes and starts again in the same home directory; `whileClosed` runs in
+    // between.
+    void Restart(const std::function<void()>& whileClosed = {});
     // A new, current tab that loads the watch page of `code` (served beforehand); returns
     // once the page is shown.
     void OpenVideo(const std::string& code);

@@ -1,0 +1,92 @@
+#pragma once
+// What the five list windows share on screen: a list box with one selected row that opens
+// its entry on Return, and the filter row (edit box, "IN", "<", ">") wired to the list filter.
+// Included by the windows only.
+
+#include "lists/listfilter.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <functional>
+#include <string>
+
+inline int SelectedRow(const QListWidget* box)
+{
+    const QList<QListWidgetItem*> selected = box->selectedItems();
+    return selected.isEmpty() ? -1 : box->row(selected.constFirst());
+}
+
+inline void SelectRow(QListWidget* box, int row)
+{
+    if (row < 0 || row >= box->count()) {
+        box->clearSelection();
+        box->setCurrentRow(-1);
+        return;
+    }
+    box->setCurrentRow(row);
+    box->scrollToItem(box->item(row));
+}
+
+// Arrows move the selection as in any list box; Return and Enter open the selected entry,
+// as a double click does.
+class TListBox final : public QListWidget {
+public:
+    explicit TListBox(QWidget* parent) : QListWidget(parent) { setSelectionMode(QAbstractItemView::SingleSelection); }
+
+    std::function<void()> OnReturn;
+    // The user moved the selection with a key (a program change of the selection is silent).
+    std::function<void()> OnKeyboardMove;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            if (OnReturn)
+                OnReturn();
+            event->accept();
+            return;
+        }
+        const int before = SelectedRow(this);
+        QListWidget::keyPressEvent(event);
+        if (OnKeyboardMove && SelectedRow(this) != before)
+            OnKeyboardMove();
+    }
+};
+
+class TListBoxRows final : public TListRows {
+public:
+    TListBoxRows(QListWidget* box, const std::function<std::string(int)>& matchedText)
+        : Box(box), Matched(matchedText) {}
+    int RowCount() const override { return Box->count(); }
+    std::string MatchedText(int row) const override { return Matched(row); }
+    int SelectedRow() const override { return ::SelectedRow(Box); }
+    void SelectRow(int row) override { ::SelectRow(Box, row); }
+
+private:
+    QListWidget* Box;
+    const std::function<std::string(int)>& Matched;
+};
+
+// A window's filter controls over its list box; the window keeps its own search position.
+struct TListFilterRow {
+    QCheckBox* In = nullptr;       // "IN"
+    QLineEdit* Text = nullptr;     // the filter text
+    QListWidget* Rows = nullptr;
+    std::function<std::string(int row)> MatchedText;
+
+    TFilterQuery Query() const { return {Text->text().toStdString(), In->isChecked()}; }
+    void TextChanged(int& searchPos) const { Run(FilterTextChanged, searchPos); }
+    void InsideChanged(int& searchPos) const { Run(FilterInsideChanged, searchPos); }
+    void Next(int& searchPos) const { Run(FilterNextPressed, searchPos); }
+    void Previous(int& searchPos) const { Run(FilterPreviousPressed, searchPos); }
+
+private:
+    void Run(void (*event)(TListRows&, const TFilterQuery&, int&), int& searchPos) const
+    {
+        TListBoxRows rows(Rows, MatchedText);
+        event(rows, Query(), searchPos);
+    }
+};

@@ -1,0 +1,162 @@
+#include "loading/modernsearch.h"
+
+#include "loading/continuation.h"
+#include "loading/pagedata.h"
+#include "loading/pagedataitems.h"
+
+namespace {
+
+// How deep results may sit in a list: a section, a shelf in it, the shelf's vertical list.
+constexpr int MaxNesting = 3;
+
+class TSearchResults {
+public:
+    TSearchResults(TTabPage& page, TFetchSource& source, bool refresh, const TStopCheck& stop)
+        : Page(page), Source(source), Refresh(refresh), Stop(stop)
+    {
+    }
+
+    // One entry of the section list, the grid or a batch, in page order. False when a stop
+    // was requested.
+    bool Add(const TJson& entry, int depth = 0)
+    {
+        if (Stop && Stop())
+            return false;
+        if (Page.ItemCount >= MaxResultItems || depth > MaxNesting)
+            return true;
+        const std::string_view kind = entry.Kind();
+        const TJson body = entry.Body();
+        if (kind == "itemSectionRenderer")
+            return AddAll(body["contents"], depth + 1);
+        if (kind == "richItemRenderer")
+            return Add(body["content"], depth + 1);
+        // A titled box of further results counts in place: "Channels new to you", ...
+        if (kind == "shelfRenderer")
+            return AddAll(body["content"]["verticalListRenderer"]["items"], depth + 1);
+        TResultItem item;
+        if (!ReadResultItem(entry, TResultPlace::SearchPage, item))
+            return true;
+        ++Page.ItemCount;
+        Page.Items.push_back(std::move(item));
+        const TResultItem& added = Page.Items.back();
+        Source.QueueThumbnail(added.Code, added.ThumbURL, Refresh);
+        return true;
+    }
+
+    bool AddAll(const TJson& entries, int depth)
+    {
+        for (const TJson entry : entries.Elements())
+            if (!Add(entry, depth))
+                return false;
+        return true;
+    }
+
+private:
+    TTabPage& Page;
+    TFetchSource& Source;
+    const bool Refresh;
+    const TStopCheck& Stop;
+};
+
+// The results list: the section list, the grid variant, or the items of a batch.
+//   contents.twoColumnSearchResultsRenderer.primaryContents.sectionListRenderer.contents
+//   contents.twoColumnSearchResultsRenderer.primaryContents.richGridRenderer.contents
+//   onResponseReceivedCommands[*].appendContinuationItemsAction.continuationItems
+TJson ResultsList(const TJson& root)
+{
+    const TJson primary = root["contents"]["twoColumnSearchResultsRenderer"]["primaryContents"];
+    if (const TJson sections = primary["sectionListRenderer"]["contents"]; sections.Exists())
+        return sections;
+    if (const TJson grid = primary["richGridRenderer"]["contents"]; grid.Exists())
+        return grid;
+    for (const TJson command : root["onResponseReceivedCommands"].Elements())
+        if (const TJson batch = command["appendContinuationItemsAction"]["continuationItems"]; batch.Exists())
+            return batch;
+    return {};
+}
+
+bool IsPlainValue(std::string_view value)
+{
+    if (value.empty() || value.size() > 64)
+        return false;
+    for (const char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+              || c == '-'))
+            return false;
+    return true;
+}
+
+// The client the next batch is asked for as: the page's ytcfg values, else those the site
+// reports in the answer ("CSI" tracking: "c" WEB, "cver" 2.20260630.03.00), else those the
+// batch itself was asked for with.
+void FindClient(std::string_view body, std::string_view json, const TJson& root, const std::string& target,
+                TContinuation& next, size_t& examined)
+{
+    // ytcfg sits outside the page data, which is searched no further.
+    const std::string_view before = body.substr(0, size_t(json.data() - body.data()));
+    const std::string_view after = body.substr(before.size() + json.size());
+    for (const std::string_view part : {before, after}) {
+        if (next.ClientName.empty())
+            next.ClientName = ConfigValue(part, "INNERTUBE_CLIENT_NAME", examined);
+        if (next.ClientVersion.empty())
+            next.ClientVersion = ConfigValue(part, "INNERTUBE_CLIENT_VERSION", examined);
+    }
+    for (const TJson service : root["responseContext"]["serviceTrackingParams"].Elements()) {
+        if (service["service"].String() != "CSI")
+            continue;
+        for (const TJson param : service["params"].Elements()) {
+            const std::string_view key = param["key"].String();
+            const std::string_view value = param["value"].String();
+            if (key == "c" && next.ClientName.empty() && IsPlainValue(value))
+                next.ClientName = std::string(value);
+            else if (key == "cver" && next.ClientVersion.empty() && IsPlainValue(value))
+                next.ClientVersion = std::string(value);
+        }
+    }
+    if (next.ClientName.empty() || next.ClientVersion.empty())
+        if (const std::optional<TContinuation> asked = ContinuationOfTarget(target)) {
+            next.ClientName = asked->ClientName;
+            next.ClientVersion = asked->ClientVersion;
+        }
+}
+
+} // namespace
+
+TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, const std::string& target,
+                                      TFetchSource& source, bool refresh, const TStopCheck& stopRequested,
+                                      size_t& examined)
+{
+    const std::string_view json = PageDataText(body, examined);
+    if (json.empty())
+        return TPageDataOutcome::NotPageData;
+    TPageData data;
+    examined += json.size();
+    if (!data.Parse(json))
+        return TPageDataOutcome::NotPageData;
+    const TJson root = data.Root();
+    const TJson list = ResultsList(root);
+    if (!list.Exists())
+        return TPageDataOutcome::NotPageData;
+
+    page.PlainTexts = true;
+    TSearchResults results(page, source, refresh, stopRequested);
+    if (!results.AddAll(list, 0))
+        return TPageDataOutcome::Stopped;
+
+    // The list ends with the next batch's token when there is one:
+    //   {"continuationItemRenderer":{"continuationEndpoint":{"continuationCommand":{"token":"EtUC..."}}}}
+    const TJson last = list.Last();
+    if (last.Kind() == "continuationItemRenderer") {
+        TContinuation next;
+        next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
+        constexpr size_t MaxTokenBytes = 8192;
+        if (!next.Token.empty() && next.Token.size() <= MaxTokenBytes) {
+            FindClient(body, json, root, target, next, examined);
+            if (!next.ClientName.empty() && !next.ClientVersion.empty()) {
+                page.PagerLinks.push_back({ContinuationQuery(next), ">"});
+                page.PagerCount = 1;
+            }
+        }
+    }
+    return TPageDataOutcome::Completed;
+}

@@ -1,0 +1,77 @@
+// A list file in the per-user directory: read once at start, replaced whole at each save,
+// and left alone for the run when it exists but cannot be read.
+
+#include "foundation/settings.h"
+#include "lists/keptlistfile.h"
+#include "support/testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+class KeptListFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Temporary.isValid());
+        Dir = Temporary.path().toStdString() + "/";
+        Previous = UserDir();
+        SetUserDir(Dir + ".qubo/");
+    }
+    void TearDown() override { SetUserDir(Previous); }
+
+    QTemporaryDir Temporary;
+    std::string Dir;
+    std::string Previous;
+};
+
+} // namespace
+
+TEST_F(KeptListFile, AMissingFileIsEmptyAndTheFirstSaveMakesTheDirectoryWhenAsked)
+{
+    TKeptListFile file("bookmarks");
+    std::string bytes = "old";
+    EXPECT_EQ(file.Load(bytes), TFileRead::Missing);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(file.Save("x\n", false));   // the history's save creates no directory
+    EXPECT_TRUE(file.Save("x\n", true));
+    EXPECT_EQ(FileContent(Dir + ".qubo/bookmarks"), "x\n");
+}
+
+TEST_F(KeptListFile, AFileThatCannotBeReadIsNeverReplacedDuringTheRun)
+{
+    ASSERT_TRUE(MakeUserDir());
+    const std::string path = Dir + ".qubo/history";
+    // A pipe: reading it would wait for a writer for ever, replacing it would lose it.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    TKeptListFile file("history");
+    std::string bytes;
+    EXPECT_EQ(file.Load(bytes), TFileRead::Unreadable);
+    EXPECT_FALSE(file.Save("1\nT\nL\n", true));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);   // a directory in its place reads as unreadable too
+    EXPECT_EQ(ReadListFile(path, bytes), TFileRead::Unreadable);
+}
+
+TEST_F(KeptListFile, ASymbolicLinkKeepsPointingAtTheReplacedFile)
+{
+    ASSERT_TRUE(MakeUserDir());
+    std::filesystem::create_directory(Dir + "dotfiles");
+    WriteFile(Dir + "dotfiles/playlist", "; QUBO playlist\n");
+    std::filesystem::create_symlink("../dotfiles/playlist", Dir + ".qubo/playlist");
+    TKeptListFile file("playlist");
+    std::string bytes;
+    ASSERT_EQ(file.Load(bytes), TFileRead::Read);
+    EXPECT_EQ(bytes, "; QUBO playlist\n");
+    ASSERT_TRUE(file.Save("; QUBO playlist\nT\nc\n", false));
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir + ".qubo/playlist"));
+    EXPECT_EQ(FileContent(Dir + "dotfiles/playlist"), "; QUBO playlist\nT\nc\n");
+}
