@@ -12,8 +12,8 @@
 TForm8::TForm8()
 {
     setWindowTitle("Open YT link");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(433, 43);
     Label1 = new QLabel("Watch code or URL:", this);
     Label1->setGeometry(8, 12, 130, 20);
