@@ -50,7 +50,7 @@ stop_site() { kill "$site"; wait "$site" 2>/dev/null || true; }
 
 # start_qubo HOME: the program in a real window, against the stand-in site; sets `qubo` and `win`.
 start_qubo() {
-    (cd "$1" && QUBO_E2E_SITE_ORIGIN="$origin" HOME="$1" QT_QPA_PLATFORM=xcb "$build/tests/qubo-e2e" >/dev/null 2>&1) &
+    (cd "$1" && exec env QUBO_E2E_SITE_ORIGIN="$origin" HOME="$1" QT_QPA_PLATFORM=xcb "$build/tests/qubo-e2e" >/dev/null 2>&1) &
     qubo=$!
     pids+=($qubo)
     win=$(xdotool search --sync --onlyvisible --name '^QUBO v1.0.0-beta1$' | head -1)
