@@ -1,7 +1,8 @@
 // Writes a small site in the server-rendered layout into a folder, with a routes file for
 // qubo-localsite: a search for "cats" with twenty results (one of them a playlist) and a
 // pager, page 2, a watch page with related videos for every result, and the playlist's
-// members as videos in that list. With REALPAGES, real pages of the site are routed too:
+// members as videos in that list; searches for "dogs", "birds", "fish", "horses", "owls",
+// "foxes", "bears", "frogs" and "bees", twenty results each. With REALPAGES, real pages of the site are routed too:
 // search-github-1.html as the search for "github", watch-CODE.html as that video.
 //   qubo-demosite ORIGIN FOLDER [REALPAGES]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
@@ -98,6 +99,27 @@ int main(int argc, char** argv)
                         related));
         routes << "/watch?v=" << r.Code << "\t" << r.Code << ".html\n";
     }
+    const char* animals[] = {"dogs", "birds", "fish", "horses", "owls", "foxes", "bears", "frogs", "bees"};
+    for (int a = 0; a < 9; ++a) {
+        const std::string animal = animals[a];
+        std::vector<TFakeResult> found;
+        for (int i = 0; i < 20; ++i) {
+            TFakeResult r;
+            r.Code = animal + std::to_string(i);
+            r.Title = "All about " + animal + ", part " + std::to_string(i + 1);
+            r.Channel = "Nature Films";
+            r.ThumbURL = origin + "/thumb/" + r.Code + ".png";
+            r.Snippet = "Part " + std::to_string(i + 1) + " of our series about " + animal + ".";
+            found.push_back(r);
+            Write(folder / "thumb" / (r.Code + ".png"), ThumbnailPicture(20 * (a + 1) + i));
+            routes << "/thumb/" << r.Code << ".png\tthumb/" << r.Code << ".png\timage/png\n";
+            Write(folder / (r.Code + ".html"), WatchPage(r.Title, r.Title, r.Snippet, {}));
+            routes << "/watch?v=" << r.Code << "\t" << r.Code << ".html\n";
+        }
+        Write(folder / (animal + ".html"), SearchResultsPage(animal, found));
+        routes << "/results?q=" << animal << "\t" << animal << ".html\n";
+    }
+
     if (argc == 4) {
         for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
             const std::string name = entry.path().filename().string();

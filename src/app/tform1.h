@@ -147,6 +147,9 @@ public:
 
     // Tabs and navigation.
     void NewTab(bool loading, bool activate);
+    // A new loading tab at the end with the watch page of the code, or the search page of
+    // the URL (its words in the search box at once).
+    void OpenInNewTab(bool isVideo, const std::string& link, bool activate);
     void CloseTab(int index);
     void ResizePages();
     void MoveTab(int delta);

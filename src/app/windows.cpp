@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include "app/tform1.h"
 #include "browser/tform11.h"
@@ -48,6 +50,13 @@ void CreateWindows()
     w.Form3->SetMainWindow(w.Form1);
     for (QWidget* window : std::initializer_list<QWidget*>{w.Form4, w.Form5, w.Form8, w.Form9, w.Form10, w.Form11})
         w.Form3->RegisterRestorableWindow(window);
+    // Escape closes (hides) the small windows, as users expect of them; the main window and
+    // the Prefs window, whose closing means more, keep it for their controls.
+    for (QWidget* window : std::initializer_list<QWidget*>{w.Form2, w.Form4, w.Form5, w.Form6, w.Form7, w.Form8,
+                                                           w.Form9, w.Form10, w.Form11}) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    }
 }
 
 void DestroyWindows()

@@ -7,7 +7,6 @@
 #include "browser/session.h"
 #include "foundation/atomicfile.h"
 #include "foundation/settings.h"
-#include "foundation/textroutines.h"
 
 #include <sys/stat.h>
 
@@ -34,16 +33,8 @@ void TForm1::RestoreSession()
             if (session.Maximized)
                 setWindowState(windowState() | Qt::WindowMaximized);
             // Added without selecting them: the first becomes current, all load at once.
-            for (const TSessionTab& tab : session.Tabs) {
-                NewTab(true, false);
-                const int index = TabCount() - 1;
-                if (tab.IsWatchPage) {
-                    StartVideo(tab.Value, index);
-                } else {
-                    Pages[size_t(index)]->SearchText = QueryFromSearchURL(tab.Value);
-                    StartSearch(tab.Value, index);
-                }
-            }
+            for (const TSessionTab& tab : session.Tabs)
+                OpenInNewTab(tab.IsWatchPage, tab.Value, false);
         }
     }
     RenderPage();

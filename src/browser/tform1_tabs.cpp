@@ -5,6 +5,7 @@
 #include "app/windows.h"
 #include "browser/buttontablist/tbuttontablist.h"
 #include "browser/tform11.h"
+#include "foundation/textroutines.h"
 #include "loading/tabcaption.h"
 
 #include <QPushButton>
@@ -33,6 +34,19 @@ void TForm1::NewTab(bool loading, bool activate)
     page.CaptionSet = true;
     if (!loading)
         RenderPage();
+}
+
+void TForm1::OpenInNewTab(bool isVideo, const std::string& link, bool activate)
+{
+    NewTab(true, activate);
+    const int tab = TabCount() - 1;
+    if (isVideo) {
+        StartVideo(link, tab);
+    } else {
+        // The search words show in the box before the results arrive.
+        Pages[size_t(tab)]->SearchText = QueryFromSearchURL(link);
+        StartSearch(link, tab);
+    }
 }
 
 void TForm1::CloseTab(int index)

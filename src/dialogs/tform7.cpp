@@ -3,7 +3,8 @@
 TForm7::TForm7()
 {
     setWindowTitle("About");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(405, 114);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);

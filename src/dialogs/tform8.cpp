@@ -12,8 +12,8 @@
 TForm8::TForm8()
 {
     setWindowTitle("Open YT link");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(433, 43);
     Label1 = new QLabel("Watch code or URL:", this);
     Label1->setGeometry(8, 12, 130, 20);
@@ -39,14 +39,7 @@ void TForm8::Edit1KeyPress(char key)
     TForm1* main = Windows().Form1;
     if ((key != '\r' && key != '\n') || !main)
         return;
-    main->NewTab(true, true);
-    const int tab = main->TabCount() - 1;
     const TLinkTarget target = LinkTargetOf(Edit1->text().toStdString(), SHORT_LINK_HOST);
-    if (target.IsVideo) {
-        main->StartVideo(target.Code, tab);
-    } else {
-        main->Pages[size_t(tab)]->SearchText = QueryFromSearchURL(target.SearchURL);
-        main->StartSearch(target.SearchURL, tab);
-    }
+    main->OpenInNewTab(target.IsVideo, target.IsVideo ? target.Code : target.SearchURL, true);
     main->RenderPage();
 }

@@ -178,9 +178,7 @@ void TForm9::ListBox1DblClick()
     TForm1* main = Windows().Form1;
     if (row < 0 || size_t(row) >= PlaylistItems.size() || !main)
         return;
-    const std::string videoCode = PlaylistItems[size_t(row)].Code;
-    main->NewTab(true, true);
-    main->StartVideo(videoCode, main->TabCount() - 1);
+    main->OpenInNewTab(true, PlaylistItems[size_t(row)].Code, true);
     main->RenderPage();
 }
 

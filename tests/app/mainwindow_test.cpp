@@ -5,6 +5,7 @@
 
 #include "dialogs/tform2.h"
 #include "dialogs/tform7.h"
+#include "dialogs/tform8.h"
 #include "lists/tform10.h"
 #include "lists/tform4.h"
 
@@ -44,6 +45,19 @@ TEST_F(MainWindowTest, EveryWindowCarriesTheProgramIcon)
     for (QWidget* window : {static_cast<QWidget*>(Form), static_cast<QWidget*>(Windows().Form4),
                             static_cast<QWidget*>(Windows().Form7)})
         EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheSmallWindows)
+{
+    const std::pair<QPushButton*, QWidget*> opened[] = {{Form->Button24, Windows().Form7}, {Form->Button27, Windows().Form8},
+                                                        {Form->Button32, Windows().Form10}, {Form->Button16, Windows().Form4}};
+    for (const auto& [button, window] : opened) {
+        Click(button);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(Form->isVisible());
 }
 
 TEST_F(MainWindowTest, ButtonsOpenTheirWindows)
