@@ -32,7 +32,7 @@ start_x() {
 # The demo site, generated for a free port.
 make_site() {
     port=
-    for candidate in $(shuf -i 20000-45000 -n 50); do
+    for candidate in $(shuf -i 10000-32000 -n 50); do
         if ! listening "$candidate"; then port=$candidate; break; fi
     done
     [ -n "$port" ] || fail "no free port"
