@@ -4,7 +4,10 @@ set -euo pipefail
 QUBO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev libsimdjson-dev)
 # The local stand-in of the site (tests and the demo): content encodings and HTTP/2.
 QUBO_SITE_PACKAGES=(zlib1g-dev libbrotli-dev libzstd-dev libnghttp2-dev)
-QUBO_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev openssl desktop-file-utils "${QUBO_SITE_PACKAGES[@]}")
+# The real-window test: an X server, a window manager, and keys and clicks from outside.
+QUBO_DESKTOP_TEST_PACKAGES=(xvfb xdotool openbox)
+QUBO_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev openssl desktop-file-utils
+                    "${QUBO_SITE_PACKAGES[@]}" "${QUBO_DESKTOP_TEST_PACKAGES[@]}")
 
 install_missing() {
     local missing=()

@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
-for tool in Xvfb xdotool openbox import; do
+for tool in Xvfb xdotool openbox; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (test.sh installs it)"
 done
 
@@ -17,7 +17,7 @@ mkdir -p "$home"
 source "$(dirname "$0")/desktop.sh"
 cleanup() { stop_all; rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; import -window root "$build/e2e-failure.png" 2>/dev/null || true; exit 1; }
+fail() { echo "FAILED: $*"; [ -n "${win:-}" ] && "$build/qubo-grab" "$win" --png "$build/e2e-failure.png" 2>/dev/null; exit 1; }
 
 start_x with-window-manager
 make_site
@@ -42,7 +42,7 @@ click() {   # click WINDOW X Y [BUTTON]: a click at a point of the window's clie
 # window manager sees them too (Alt+F4 closes the window).
 key() { xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true; xdotool key --clearmodifiers "$@"; sleep 0.15; }
 # The colour at a point of the window, as "r,g,b".
-colour_at() { import -window "$win" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p'; }
+colour_at() { "$build/qubo-grab" "$win" "$1" "$2" 2>/dev/null; }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 cache_count() { find "$home/cache" -maxdepth 1 -type f ! -name .test 2>/dev/null | wc -l; }
 cache_holds() { [ "$(cache_count)" -ge "$1" ]; }
