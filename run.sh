@@ -24,7 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-QT_QPA_PLATFORM=offscreen ./build-demo/qubo-demosite "$origin" "$demo/site" "$PWD/tests/fixtures/realpages" >/dev/null 2>&1
+QT_QPA_PLATFORM=offscreen ./build-demo/qubo-demosite "$origin" "$demo/site" "$PWD/tests/fixtures/realpages" \
+    "$PWD/tests/fixtures/modernpages" >/dev/null 2>&1
 mkdir -p "$demo/.qubo"
 # The settings: a cache of its own, the stand-in player and downloader.
 printf '%s\n' "$demo/cache/" "$PWD/build-demo/qubo-demo-player {URL}" \
@@ -39,6 +40,6 @@ if ! kill -0 "$site_pid" 2>/dev/null; then
     echo "run.sh demo: the stand-in site could not start on port $port (is it in use?)" >&2
     exit 1
 fi
-echo "QUBO demo: the site is $origin; try the searches \"cats\" and \"github\". Home: $demo"
+echo "QUBO demo: the site is $origin; try the searches \"cats\", \"dogs\", \"github\" (real pages) and \"superman\" (today's layout). Home: $demo"
 # Started in the throwaway home, so the download dialog opens there.
 (cd "$demo" && HOME="$demo" "$OLDPWD/build-demo/src/qubo")

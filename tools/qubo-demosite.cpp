@@ -3,8 +3,10 @@
 // pager, page 2, a watch page with related videos for every result, and the playlist's
 // members as videos in that list; searches for "dogs", "birds", "fish", "horses", "owls",
 // "foxes", "bears", "frogs" and "bees", twenty results each. With REALPAGES, real pages of the site are routed too:
-// search-github-1.html as the search for "github", watch-CODE.html as that video.
-//   qubo-demosite ORIGIN FOLDER [REALPAGES]
+// search-github-1.html as the search for "github", watch-CODE.html as that video. With
+// MODERNPAGES, real responses of the site's layout of today too: the search for "superman" with
+// its next batch, a watch page, and a video inside a Mix.
+//   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
 #include "support/sitepages.h"
@@ -27,8 +29,8 @@ void Write(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES]\n";
+    if (argc < 3 || argc > 5) {
+        std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]\n";
         return 2;
     }
     int qtArgc = 1;
@@ -120,7 +122,7 @@ int main(int argc, char** argv)
         routes << "/results?q=" << animal << "\t" << animal << ".html\n";
     }
 
-    if (argc == 4) {
+    if (argc >= 4) {
         for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
             const std::string name = entry.path().filename().string();
             if (name == "search-github-1.html")
@@ -128,6 +130,15 @@ int main(int argc, char** argv)
             else if (name.rfind("watch-", 0) == 0 && name.size() > 11 && name.ends_with(".html"))
                 routes << "/watch?v=" << name.substr(6, name.size() - 11) << "\t" << entry.path().string() << "\n";
         }
+    }
+    if (argc == 5) {
+        const std::filesystem::path modern = argv[4];
+        routes << "/results?q=superman\t" << (modern / "search-superman-theme-list-2021.html").string() << "\n";
+        routes << "POST /youtubei/v1/search?prettyPrint=false\t" << (modern / "search-continuation-2026.json").string()
+               << "\tapplication/json\n";
+        routes << "/watch?v=e9vrfEoc8_g\t" << (modern / "watch-GJLlxj_dtq8-2025.html").string() << "\n";
+        routes << "/watch?v=FAqYW76GLPA&list=RDFAqYW76GLPA\t" << (modern / "watch-FAqYW76GLPA-list-2026.json").string()
+               << "\tapplication/json\n";
     }
     std::cout << "wrote " << (folder / "routes").string() << "\n";
     return 0;

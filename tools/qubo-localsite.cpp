@@ -1,7 +1,8 @@
 // Runs the tests' local stand-in of the site on fixed ports, for looking at the program by hand:
 //   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS] [--log FILE]
-// FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE]; lines starting with
-// "#" are ignored and paths are relative to FILE's folder. Targets without a route get 404.
+// FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE], the answer to a GET of
+// TARGET, or to a POST when TARGET is written "POST /path"; lines starting with "#" are
+// ignored and paths are relative to FILE's folder. Targets without a route get 404.
 // Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM; with --log, the
 // requests it received are then written to that file, one "METHOD TARGET" a line.
 
@@ -89,7 +90,11 @@ bool LoadRoutes(TLocalSite& site, const std::filesystem::path& routesFile)
         TSiteAnswer answer;
         answer.Body = std::move(*body);
         answer.ContentType = tab2 == std::string::npos ? ContentTypeOf(file) : line.substr(tab2 + 1);
-        site.Serve(line.substr(0, tab1), std::move(answer));
+        const std::string target = line.substr(0, tab1);
+        if (target.rfind("POST ", 0) == 0)
+            site.ServePost(target.substr(5), std::move(answer));
+        else
+            site.Serve(target, std::move(answer));
     }
     return true;
 }
