@@ -177,6 +177,9 @@ void TForm1::CreateControls()
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(688, ToolbarTop, 108, 17);
     SetFontHeight(Edit2, 8);
+    // Clicked into to select and copy the address; the focus does not fall into it when the
+    // search box hides while a page loads (it would select it all and show its end).
+    Edit2->setFocusPolicy(Qt::ClickFocus);
 
     auto pageBar = [this](const char* caption, const char* hint, int left) {
         QPushButton* button = MakeButton(caption, hint, left, PageBarTop, 32, 25);

@@ -83,3 +83,17 @@ TEST_F(RedrawTest, TheDescriptionOpensAtTheTopAndKeepsTheReadersPlace)
     Form->RenderPage();   // also a real redraw of the same page
     EXPECT_EQ(memo->verticalScrollBar()->value(), 80);
 }
+
+TEST_F(RedrawTest, TheAddressBoxShowsTheStartOfTheAddressWhileAPageLoads)
+{
+    ShowFirst();
+    ASSERT_TRUE(Form->search->hasFocus());
+    Site.Serve("/results?q=second", DelayedAnswer(SearchResultsPage("second", {}), std::chrono::milliseconds(300)));
+    Search("second");   // the search box hides while the page loads
+    ASSERT_EQ(Caption(0), "Loading...");
+    EXPECT_FALSE(Form->Edit2->hasFocus());
+    EXPECT_EQ(Form->Edit2->cursorPosition(), 0);
+    ASSERT_TRUE(WaitForCaption(0, "second"));
+    EXPECT_EQ(Form->Edit2->cursorPosition(), 0);
+    EXPECT_TRUE(Form->search->hasFocus());
+}
