@@ -86,14 +86,17 @@ TEST_F(RedrawTest, TheDescriptionOpensAtTheTopAndKeepsTheReadersPlace)
 
 TEST_F(RedrawTest, TheAddressBoxShowsTheStartOfTheAddressWhileAPageLoads)
 {
-    ShowFirst();
+    ServeSearch("paged", NumberedResults("p", 1, Site.HttpOrigin()), {{"q=paged&amp;page=2", "2"}});
+    Site.Serve("/results?q=paged&page=2", DelayedAnswer(SearchResultsPage("page two", {}), std::chrono::milliseconds(300)));
+    Click(Form->newbtn);
+    Search("paged");
+    ASSERT_TRUE(WaitForCaption(0, "paged"));
     ASSERT_TRUE(Form->search->hasFocus());
-    Site.Serve("/results?q=second", DelayedAnswer(SearchResultsPage("second", {}), std::chrono::milliseconds(300)));
-    Search("second");   // the search box hides while the page loads
+    Click(Form->PagerButtons[0]);   // the search box hides while the page loads
     ASSERT_EQ(Caption(0), "Loading...");
     EXPECT_FALSE(Form->Edit2->hasFocus());
     EXPECT_EQ(Form->Edit2->cursorPosition(), 0);
-    ASSERT_TRUE(WaitForCaption(0, "second"));
+    ASSERT_TRUE(WaitForCaption(0, "page two"));
     EXPECT_EQ(Form->Edit2->cursorPosition(), 0);
     EXPECT_TRUE(Form->search->hasFocus());
 }
