@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 8; ++i) {
         const std::string code = "cat" + std::to_string(i);
         Write(folder / (code + "-in-list.html"),
-              WatchPage(titles[i], titles[i], "A video of the cat playlist.", {}, "The cat playlist", members));
+              WatchPage(titles[i], titles[i], "A video of the cat playlist.",
+                        std::vector<TFakeResult>(results.begin() + 8, results.begin() + 14), "The cat playlist", members));
         routes << "/watch?v=" << code << "&list=" << list << "\t" << code << "-in-list.html\n";
         routes << "/watch?v=" << code << "&list=" << list << "&index=" << (i + 1) << "\t" << code << "-in-list.html\n";
     }
