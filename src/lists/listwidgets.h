@@ -4,6 +4,7 @@
 // Included by the windows only.
 
 #include "lists/listfilter.h"
+#include "lists/orderedlist.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 inline int SelectedRow(const QListWidget* box)
 {
@@ -28,6 +30,24 @@ inline void SelectRow(QListWidget* box, int row)
     }
     box->setCurrentRow(row);
     box->scrollToItem(box->item(row));
+}
+
+// "Up" and "Down" of the bookmarks and the custom playlist: the selected row and its item
+// change places with the neighbour `step` (-1 or +1) away, which then is selected. False
+// when there is no selection or no such neighbour (nothing changed).
+template <typename T>
+bool MoveSelectedRow(QListWidget* box, std::vector<T>& items, int step)
+{
+    const int c = SelectedRow(box);
+    const int d = MoveTarget(c, step, box->count());
+    if (d < 0)
+        return false;
+    const QString text = box->item(c)->text();
+    box->item(c)->setText(box->item(d)->text());
+    box->item(d)->setText(text);
+    SwapItems(items, c, d);
+    SelectRow(box, d);
+    return true;
 }
 
 // Arrows move the selection as in any list box; Return and Enter open the selected entry,

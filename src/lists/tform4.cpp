@@ -81,16 +81,8 @@ void TForm4::Button1Click()
 
 void TForm4::MoveSelected(int step)
 {
-    const int c = SelectedRow(ListBox1);
-    const int d = MoveTarget(c, step, ListBox1->count());
-    if (d < 0)
-        return;
-    const QString text = ListBox1->item(c)->text();
-    ListBox1->item(c)->setText(ListBox1->item(d)->text());
-    ListBox1->item(d)->setText(text);
-    SwapItems(BookmarkEntries, c, d);
-    SelectRow(ListBox1, d);
-    SaveBookmarks();
+    if (MoveSelectedRow(ListBox1, BookmarkEntries, step))
+        SaveBookmarks();
 }
 
 void TForm4::ListBox1DblClick()

@@ -207,15 +207,7 @@ void TForm9::Button3Click()
 
 void TForm9::MoveSelected(int step)
 {
-    const int c = SelectedRow(ListBox1);
-    const int d = MoveTarget(c, step, ListBox1->count());
-    if (d < 0)
-        return;
-    const QString text = ListBox1->item(c)->text();
-    ListBox1->item(c)->setText(ListBox1->item(d)->text());
-    ListBox1->item(d)->setText(text);
-    SwapItems(PlaylistItems, c, d);
-    SelectRow(ListBox1, d);
+    MoveSelectedRow(ListBox1, PlaylistItems, step);
 }
 
 void TForm9::Button11Click()

@@ -80,6 +80,19 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
     return input.Target;
 }
 
+std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source)
+{
+    switch (outcome) {
+    case TPageDataOutcome::Completed:
+        return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+    case TPageDataOutcome::Stopped:
+        return TScrapeOutcome::Stopped;
+    case TPageDataOutcome::NotPageData:
+        break;
+    }
+    return std::nullopt;
+}
+
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched)
 {
     page.Refusal = RefusalOfAnswer(fetched.Status, fetched.Location, fetched.Body);

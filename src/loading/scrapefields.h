@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,9 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
 // An answer the scrapers could not read fails the load: the page records whether the site
 // refused to serve it (loading/refusal.h), and the cached copy of `url` is dropped.
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched);
+// How a load ends once today's page data has been read: its thumbnails awaited, or the stop.
+// Nothing when the body carries no page data.
+std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source);
 
 // A value that begins with "//" gets "https:" in front.
 std::string AbsoluteURL(std::string_view url);

@@ -150,14 +150,10 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
 
     // A page without the older layout's results list is read from today's page data.
     const auto fromPageData = [&] {
-        switch (ScrapeSearchPageData(page, fetched.Body, fetchedTarget, source, input.Refresh, stopRequested, examined)) {
-        case TPageDataOutcome::Completed:
-            return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
-        case TPageDataOutcome::Stopped:
-            return TScrapeOutcome::Stopped;
-        case TPageDataOutcome::NotPageData:
-            break;
-        }
+        if (const auto outcome = OutcomeOfPageData(
+                ScrapeSearchPageData(page, fetched.Body, fetchedTarget, source, input.Refresh, stopRequested, examined),
+                source))
+            return *outcome;
         return RejectAnswer(page, source, fetchedTarget, fetched);
     };
 

@@ -125,14 +125,9 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
         readTitles();
         if (stop())
             return TScrapeOutcome::Stopped;
-        switch (ScrapeWatchPageData(page, fetched.Body, source, input.Refresh, stopRequested, examined)) {
-        case TPageDataOutcome::Completed:
-            return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
-        case TPageDataOutcome::Stopped:
-            return TScrapeOutcome::Stopped;
-        case TPageDataOutcome::NotPageData:
-            break;
-        }
+        if (const auto outcome = OutcomeOfPageData(
+                ScrapeWatchPageData(page, fetched.Body, source, input.Refresh, stopRequested, examined), source))
+            return *outcome;
         page.Title = std::move(earlierTitle);
         page.VideoTitle = std::move(earlierVideoTitle);
         return RejectAnswer(page, source, url, fetched);
