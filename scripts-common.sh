@@ -27,3 +27,7 @@ build() {   # build DIR [cmake options...]
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j"$(nproc)"
 }
+
+# The tests that run threads of the program's own (loads, the connection pool, the thumbnail
+# loader): test.sh runs them under ThreadSanitizer too.
+QUBO_THREADED_TESTS='MainWindow|TodaysLayout|RedrawTest|SessionTest|PlayerTest|DownloadTest|HistoryTest|BookmarksTest|PlaylistTest|ClosedTabsTest|ListWindow|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader'

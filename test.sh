@@ -21,5 +21,6 @@ fi
 
 # The threaded parts once more under ThreadSanitizer.
 build build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUBO_TSAN=ON
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'MainWindow|TodaysLayout|HistoryTest|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader'
+# Every test that runs loads, the connection pool or the thumbnail loader on threads of their own.
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "$QUBO_THREADED_TESTS"
 

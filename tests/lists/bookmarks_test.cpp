@@ -90,7 +90,9 @@ TEST_F(BookmarksTest, ATabWithoutAStepAddsNothingAndTheFirstBookmarkMakesTheDire
     SearchInNewTab("dogs");
     Click(Form->Button15);
     EXPECT_EQ(BookmarksFile(), "0\ndogs - YouTube\n" + Site.HttpOrigin() + "/results?q=dogs\n");
-    EXPECT_EQ(Messages, std::vector<std::string>{"Cannot save history."});   // the history makes no directory
+    // The history makes no directory; its message comes once the load's visit is recorded.
+    ASSERT_TRUE(WaitFor([&] { return !Messages.empty(); }));
+    EXPECT_EQ(Messages, std::vector<std::string>{"Cannot save history."});
     Messages.clear();
 
     // A per-user directory that cannot be made: the bookmark stays in memory.
