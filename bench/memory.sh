@@ -12,7 +12,7 @@ trap 'stop_all; rm -rf "$work"' EXIT
 rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$qubo/status"; }
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
 
-start_x
+start_x || fail "no X server could be started"
 make_site
 start_site "$work/requests"
 

@@ -18,10 +18,17 @@ await() {
 listening() { (exec 9<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; }
 
 # start_x [WITH_WINDOW_MANAGER]: Xvfb, and openbox when asked (it closes windows on Alt+F4).
+# Fails (status 1) when no X server could be started.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    pids+=($!)
-    await "the X server" test -s "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local xvfb=$!
+    pids+=($xvfb)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
     export DISPLAY=":$(cat "$work/display")"
     if [ -n "${1:-}" ]; then
         openbox >/dev/null 2>&1 &

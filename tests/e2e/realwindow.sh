@@ -19,7 +19,7 @@ cleanup() { stop_all; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; [ -n "${win:-}" ] && "$build/qubo-grab" "$win" --png "$build/e2e-failure.png" 2>/dev/null; exit 1; }
 
-start_x with-window-manager
+start_x with-window-manager || skip "no X server could be started: $(head -c 300 "$work/xvfb.log")"
 make_site
 
 # A stand-in player that records its arguments, one a line.
