@@ -122,12 +122,9 @@ TForm1::TForm1()
                == QMessageBox::Yes;
     };
 
-    AskDownloadTarget = [this](const std::string& proposedName) -> std::string {
-        QFileDialog* dialog = SaveDialog();
-        dialog->selectFile(QString::fromStdString(proposedName));
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return {};
-        return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    AskDownloadTarget = [this](const std::string& proposedName) {
+        SaveDialog()->selectFile(QString::fromStdString(proposedName));
+        return ChosenFile(SaveDialog());
     };
 
     FirstShow = true;

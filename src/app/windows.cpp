@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -76,6 +78,13 @@ void DestroyWindows()
     delete w.Form2;
     delete w.Form1;
     w = TWindows{};
+}
+
+std::string ChosenFile(QFileDialog* dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
 
 void ShowAndRaise(QWidget* window)

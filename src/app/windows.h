@@ -1,6 +1,8 @@
 #pragma once
 // The program's eleven windows, created once at start in this order and kept for the run.
 
+#include <string>
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -37,6 +39,10 @@ void DestroyWindows();
 // The program's icon, in the sizes it is drawn at.
 class QIcon;
 QIcon ProgramIcon();
+
+// Runs a file dialog; the chosen file as local bytes, empty when it was cancelled.
+class QFileDialog;
+std::string ChosenFile(QFileDialog* dialog);
 
 // Shows a window and brings it to the front.
 class QWidget;

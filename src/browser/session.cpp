@@ -1,14 +1,8 @@
 #include "browser/session.h"
 
-namespace {
+#include "lists/filelines.h"
 
-std::string OneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
-}
+namespace {
 
 std::vector<std::string> Lines(const std::string& bytes)
 {
@@ -32,8 +26,8 @@ std::string SessionFileText(const TSession& session)
 {
     std::string text = session.Maximized ? "1\n" : "0\n";
     for (const TSessionTab& tab : session.Tabs) {
-        text += tab.IsWatchPage ? "1\n" : "0\n";
-        text += OneLine(tab.Value) + "\n";
+        AppendLine(text, tab.IsWatchPage ? "1" : "0");
+        AppendLine(text, tab.Value);
     }
     return text;
 }

@@ -68,7 +68,7 @@ void TForm11::ListBox1DblClick()
 
 void TForm11::FormResize()
 {
-    ListBox1->setGeometry(ListBox1->x(), ListBox1->y(), width(), height() - ListBox1->y());
+    FillWindowBelowTop(ListBox1);
 }
 
 void TForm11::resizeEvent(QResizeEvent* event)

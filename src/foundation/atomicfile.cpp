@@ -90,25 +90,35 @@ bool ReplaceKeptFileAtomically(const std::string& path, std::string_view bytes)
     return ReplaceFileAtomically(FollowLinks(path), bytes);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bytes.clear();
+    // O_NONBLOCK: opening a FIFO planted under the name does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
+    struct stat info {};
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= maxBytes;
+    if (whole) {
+        bytes.reserve(size_t(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
                 continue;
-            ::close(fd);
-            return false;
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            if (size_t(n) > maxBytes - bytes.size()) {
+                whole = false;   // grew past the cap while being read
+                break;
+            }
+            bytes.append(buffer, size_t(n));
         }
-        if (n == 0)
-            break;
-        bytes.append(buffer, size_t(n));
     }
     ::close(fd);
-    return true;
+    if (!whole)
+        bytes.clear();
+    return whole;
 }

@@ -4,6 +4,8 @@
 // leaves the old file or the new one, never half of either; a link planted at the target is
 // replaced, not followed.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,7 @@ bool ReplaceKeptFileAtomically(const std::string& path, std::string_view bytes);
 std::string CreateTemporaryFileBeside(const std::string& path);
 bool CommitTemporaryFile(const std::string& temporary, const std::string& path);
 
-// Whole file into `bytes`; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Whole file into `bytes`; false when it cannot be opened or read, is no regular file (a
+// directory, or a FIFO, which is never waited on), or holds more than `maxBytes` (checked on
+// the opened file, which a concurrent replacement cannot swap). `bytes` is empty on false.
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = SIZE_MAX);

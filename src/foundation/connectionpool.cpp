@@ -1,9 +1,10 @@
 #include "foundation/connectionpool.h"
 
+#include "foundation/textroutines.h"
+
 #include <curl/curl.h>
 
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <list>
 #include <string_view>
@@ -71,16 +72,6 @@ void EnsureCurlReady()
     (void)initialised;
 }
 
-bool IsHttpsUrl(const std::string& url)
-{
-    static constexpr std::string_view Scheme = "https://";
-    if (url.size() < Scheme.size())
-        return false;
-    for (size_t i = 0; i < Scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != Scheme[i])
-            return false;
-    return true;
-}
 
 struct TCommand {
     enum TKind { Start, Cancel } Kind = Start;
@@ -240,7 +231,7 @@ private:
         transfer.Mailbox = std::move(command.Mailbox);
         transfer.Id = command.Id;
         const THttpRequest& request = command.Request;
-        const bool tls = IsHttpsUrl(request.Url);
+        const bool tls = StartsWithNoCase(request.Url, "https://");
 
         curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

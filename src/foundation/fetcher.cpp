@@ -6,9 +6,7 @@
 
 #include <openssl/evp.h>
 
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,56 +31,13 @@ bool IsCacheFile(const std::string& path)
 
 bool ReadCacheFile(const std::string& path, std::string& bytes)
 {
-    bytes.clear();
-    // Checked on the open file, which a concurrent replacement cannot swap; O_NONBLOCK so
-    // that opening a planted FIFO does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
-    if (whole) {
-        bytes.reserve(size_t(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                whole = n == 0;
-                break;
-            }
-            if (size_t(n) > THttpClient::MaxBodyBytes - bytes.size()) {
-                whole = false;   // grew past the cap while being read
-                break;
-            }
-            bytes.append(buffer, size_t(n));
-        }
-    }
-    ::close(fd);
-    if (!whole)
-        bytes.clear();
-    return whole;
+    return ReadWholeFile(path, bytes, THttpClient::MaxBodyBytes);
 }
 
 void StoreInCache(const std::string& cacheDir, const std::string& file, const std::string& bytes)
 {
     if (CheckCacheDir(cacheDir))
         ReplaceFileAtomically(file, bytes);
-}
-
-bool StartsWithNoCase(const std::string& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace

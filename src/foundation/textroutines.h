@@ -32,6 +32,8 @@ std::string StripTags(std::string_view text);
 std::string Trim(std::string_view text);             // drops bytes <= 32 at both ends
 std::string CutAtAmpersand(std::string_view text);
 bool IsAllDigits(std::string_view text);
+// `text` begins with `prefix`, letters A to Z compared without their case (for schemes).
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 std::string EncodeQuery(std::string_view words);
 std::string DecodeQuery(std::string_view text);

@@ -11,11 +11,7 @@ TFileRead ReadListFile(const std::string& path, std::string& bytes)
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return TFileRead::Missing;
-    if (!S_ISREG(info.st_mode) || !ReadWholeFile(path, bytes)) {
-        bytes.clear();
-        return TFileRead::Unreadable;
-    }
-    return TFileRead::Read;
+    return ReadWholeFile(path, bytes) ? TFileRead::Read : TFileRead::Unreadable;
 }
 
 std::string TKeptListFile::Path() const

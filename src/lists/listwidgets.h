@@ -32,6 +32,14 @@ inline void SelectRow(QListWidget* box, int row)
     box->scrollToItem(box->item(row));
 }
 
+// FormResize of the list windows: the list box keeps its left and top edges and takes the
+// window's full width and the height below its top.
+inline void FillWindowBelowTop(QWidget* box)
+{
+    const QWidget* window = box->parentWidget();
+    box->setGeometry(box->x(), box->y(), window->width(), window->height() - box->y());
+}
+
 // "Up" and "Down" of the bookmarks and the custom playlist: the selected row and its item
 // change places with the neighbour `step` (-1 or +1) away, which then is selected. False
 // when there is no selection or no such neighbour (nothing changed).

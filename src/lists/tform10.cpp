@@ -88,7 +88,7 @@ void TForm10::ListBox1DblClick()
 
 void TForm10::FormResize()
 {
-    ListBox1->setGeometry(ListBox1->x(), ListBox1->y(), width(), height() - ListBox1->y());
+    FillWindowBelowTop(ListBox1);
 }
 
 void TForm10::resizeEvent(QResizeEvent* event)

@@ -95,7 +95,7 @@ void TForm4::ListBox1DblClick()
 
 void TForm4::FormResize()
 {
-    ListBox1->setGeometry(ListBox1->x(), ListBox1->y(), width(), height() - ListBox1->y());
+    FillWindowBelowTop(ListBox1);
 }
 
 void TForm4::resizeEvent(QResizeEvent* event)

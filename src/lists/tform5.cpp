@@ -61,7 +61,7 @@ void TForm5::ListBox1DblClick()
 
 void TForm5::FormResize()
 {
-    ListBox1->setGeometry(0, 40, width(), height() - 40);
+    FillWindowBelowTop(ListBox1);
 }
 
 void TForm5::resizeEvent(QResizeEvent* event)

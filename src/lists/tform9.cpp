@@ -9,23 +9,11 @@
 #include "lists/orderedlist.h"
 #include "playback/startcommand.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-std::string ChosenFile(QFileDialog* dialog)
-{
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
-}
-
-} // namespace
 
 TForm9::TForm9()
 {
@@ -301,7 +289,7 @@ void TForm9::Button7Click()
 
 void TForm9::FormResize()
 {
-    ListBox1->setGeometry(ListBox1->x(), ListBox1->y(), width(), height() - ListBox1->y());
+    FillWindowBelowTop(ListBox1);
 }
 
 void TForm9::resizeEvent(QResizeEvent* event)

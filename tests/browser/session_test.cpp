@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 TEST(SessionFile, WritesTheStateThenAKindAndAValuePerTab)
 {
@@ -110,6 +111,15 @@ TEST_F(SessionTest, FailuresAreReportedAndTheProgramStillCloses)
     EXPECT_EQ(Messages, std::vector<std::string>{"Cannot open session file."});
     Form->FormClose();
     EXPECT_EQ(Messages.back(), "Cannot save session.");
+
+    // A FIFO named session is not waited on at start, and is replaced at the close.
+    Restart([&] {
+        std::filesystem::remove_all(Home + "/.qubo/session");
+        ASSERT_EQ(::mkfifo((Home + "/.qubo/session").c_str(), 0600), 0);
+    });
+    EXPECT_EQ(Messages, std::vector<std::string>{"Cannot open session file."});
+    Form->FormClose();
+    EXPECT_EQ(SessionFile(), "0\n");
 
     Restart();
     SetUserDir(Home + "/missing/.qubo/");

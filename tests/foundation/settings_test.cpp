@@ -1,4 +1,5 @@
 #include "foundation/settings.h"
+#include "support/inbackground.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,13 @@ TEST_F(SettingsFiles, MissingOrUnreadableConfigKeepsTheDefaults)
     ExpectSettings(ReadConfigFile(Root + "config"), TSettings(), "missing");
     fs::create_directory(Root + "config");
     ExpectSettings(ReadConfigFile(Root + "config"), TSettings(), "a directory named config");
+
+    // A FIFO named config is never waited on: start-up would hang until someone wrote to it.
+    fs::remove(Root + "config");
+    ASSERT_EQ(::mkfifo((Root + "config").c_str(), 0600), 0);
+    TInBackground<TSettings> read([&] { return ReadConfigFile(Root + "config"); });
+    ASSERT_TRUE(read.Finishes(std::chrono::seconds(10)));
+    ExpectSettings(read.Get(), TSettings(), "a FIFO named config");
 }
 
 TEST_F(SettingsFiles, WritesFiveLinesAndReadsThemBack)
