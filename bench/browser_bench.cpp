@@ -6,8 +6,8 @@
 // comparison), and RenderPage of a cached page of twenty results.
 
 #include "app/tform1.h"
-#include "app/windows.h"
-#include "browser/buttontablist/tbuttontablist.h"
+#include "support/programwindows.h"
+#include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/atomicfile.h"
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
@@ -169,8 +169,8 @@ bool SearchAndWait(TForm1* form, TBenchSite& bench, const std::string& words, TS
     const std::string caption = CaptionOfLoad(false, words);
     TClock::time_point captionSeen{}, publishedSeen{};
     const bool done = WaitFor([&] {
-        if (publishedSeen == TClock::time_point{} && !form->SearchThreads.empty()
-            && form->SearchThreads.back()->Result->Done.load(std::memory_order_acquire))
+        if (publishedSeen == TClock::time_point{} && !form->Loads.SearchThreads.empty()
+            && form->Loads.SearchThreads.back()->Result->Done.load(std::memory_order_acquire))
             publishedSeen = TClock::now();
         if (captionSeen == TClock::time_point{} && form->tabs->Tabs()[form->CurrentTab()] == caption)
             captionSeen = TClock::now();

@@ -14,10 +14,12 @@ int RunProgram(int, char** argv)
     char* arguments[] = {argv[0], nullptr};
     QApplication app(argumentCount, arguments);
     UseUserLocale();   // the list filter folds the user's capitals
-    CreateWindows();
-    Windows().Form1->show();   // after every window exists and the settings are loaded
-    const int status = app.exec();
-    DestroyWindows();
+    int status = 0;
+    {
+        TWindows windows;
+        windows.Form1->show();   // after every window exists and the settings are loaded
+        status = app.exec();
+    }
     CloseAllConnections();
     return status;
 }

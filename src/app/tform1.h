@@ -1,11 +1,12 @@
 #pragma once
-// The main window: toolbar, tab strip, page bar and results area. Its handlers live in the
-// folders of their subjects: start-up, layout, keys and closing here (app/), background
-// loading in loading/, the results view, tabs and navigation in browser/.
+// The main window: toolbar, tab strip, page bar and results area. Its handlers are split by
+// subject over the tform1_*.cpp files beside this one. It tells the other windows what
+// happened through its signals, which start-up connects (app/windows.cpp).
 
-#include "foundation/records.h"
-#include "loading/loadworkers.h"
 #include "browser/thumbnailpictures.h"
+#include "foundation/records.h"
+#include "lists/playlist.h"
+#include "loading/loadset.h"
 #include "playback/processpool.h"
 
 #include <QWidget>
@@ -26,7 +27,6 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class TButtonTabList;
-struct TListEntry;
 class TThumbnailLoader;
 
 class TForm1 : public QWidget {
@@ -87,8 +87,7 @@ public:
 
     // One record per tab, in tab order; records have stable addresses.
     std::vector<std::shared_ptr<TTabPage>> Pages;
-    std::vector<std::unique_ptr<TSearchThread>> SearchThreads;
-    std::vector<std::unique_ptr<TVideoThread>> VideoThreads;
+    TLoadSet Loads;   // SearchThreads and VideoThreads
     TProcessPool ProcessPool;
 
     bool NavigatingHistory = false;
@@ -103,9 +102,7 @@ public:
     int RenderedTab = -1;
     std::weak_ptr<const TTabPage> RenderedPage;
 
-    // How long a stopped load is waited for (31 pauses of 100 ms), and the pause before a
-    // load starts.
-    static constexpr std::chrono::milliseconds StopWaitLimit{3100};
+    // The pause before a load starts.
     static constexpr std::chrono::milliseconds LoadStartDelay{80};
 
     // The current tab's record, or nullptr when there is none.
@@ -122,8 +119,8 @@ public:
     // Stops every load bound to the tab (each waited for at most StopWaitLimit), delivers
     // one that completed meanwhile, and detaches the rest.
     void StopTabLoads(int tab);
+    // Takes finished loads over into their tabs; each completed load's visit is announced.
     void CollectFinishedLoads();
-    void RecordVisit(const TVisit& visit);
 
     // Results view.
     void RenderPage();
@@ -187,6 +184,8 @@ public:
     void Button21Click();   // "<<"
     void Button22Click();   // ">>"
     void GoToListPosition();
+    // The List window's double click on row `row`: that member in this tab, if it may be opened.
+    void OpenListMember(int row);
     // A new, current tab loading the entry; by value, since opening may record a visit.
     void OpenEntry(TListEntry entry);
     void WriteDefaultPlaylist();
@@ -206,6 +205,28 @@ public:
     // Replaceable in tests: the "Confirm" / "Are you sure?" question of Close all tabs.
     std::function<bool()> ConfirmCloseAll;
 
+signals:
+    // A load completed: its page's title and address, for the history.
+    void VisitCompleted(const TListEntry& visit);
+    // A tab with a finished page was closed.
+    void TabClosed(const TListEntry& page);
+    // Control+Z: the newest closed tab is wanted again.
+    void ReopenClosedTabRequested();
+    // "B+" and "P+".
+    void BookmarkAdded(const TListEntry& entry);
+    void PlaylistItemAdded(const TPlaylistItem& item);
+    // What the windows mirroring the current tab show: its description, its list (members,
+    // title, the current video's position), the list position stepped to, its download log.
+    void DescriptionChanged(const std::string& description);
+    void ListChanged(const std::vector<TListMember>& members, const std::string& listTitle, int listPos);
+    void ListPositionChanged(int listPos);
+    void DownloadLogChanged(const std::string& log);
+    // A download started for the current tab (its log is empty), and a chunk of its output.
+    void DownloadStarted();
+    void DownloadOutput(const std::string& chunk);
+    // The program closes: the default playlist is to be written now (after the session).
+    void DefaultPlaylistDue();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -217,11 +238,9 @@ protected:
 private:
     void CreateControls();
     QPushButton* MakeButton(const char* caption, const char* hint, int left, int top, int width, int height);
-    void DetachWorkersOfTab(int tab);
     // Takes over finished loads, detaches a running load of the tab, and puts its record
     // into the loading state.
     TTabPage& PrepareLoad(int tab);
-    void RetargetWorkers(int from, int to);
     // A free process slot; any tab's player or download index that still names it lets go.
     int32_t TakeProcessSlot();
     void StartPlayer(int tab, const std::vector<std::string>& urls);

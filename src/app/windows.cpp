@@ -1,29 +1,23 @@
 #include "app/windows.h"
 
-#include <QFile>
-#include <QFileDialog>
+#include "app/tform1.h"
+#include "browser/windows/tform11.h"
+#include "dialogs/windows/tform2.h"
+#include "dialogs/windows/tform6.h"
+#include "dialogs/windows/tform7.h"
+#include "dialogs/windows/tform8.h"
+#include "foundation/windows/tform3.h"
+#include "foundation/windows/windowhelpers.h"
+#include "lists/windows/tform10.h"
+#include "lists/windows/tform4.h"
+#include "lists/windows/tform5.h"
+#include "lists/windows/tform9.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
-
-#include "app/tform1.h"
-#include "browser/tform11.h"
-#include "dialogs/tform2.h"
-#include "dialogs/tform6.h"
-#include "dialogs/tform7.h"
-#include "dialogs/tform8.h"
-#include "foundation/tform3.h"
-#include "lists/tform10.h"
-#include "lists/tform4.h"
-#include "lists/tform5.h"
-#include "lists/tform9.h"
-
-TWindows& Windows()
-{
-    static TWindows windows;
-    return windows;
-}
 
 QIcon ProgramIcon()
 {
@@ -34,64 +28,85 @@ QIcon ProgramIcon()
     return icon;
 }
 
-void CreateWindows()
+TWindows::TWindows()
 {
     QGuiApplication::setWindowIcon(ProgramIcon());   // every window carries it
-    TWindows& w = Windows();
-    w.Form1 = new TForm1;
-    w.Form2 = new TForm2;
-    w.Form3 = new TForm3;      // loads the settings
-    w.Form4 = new TForm4;
-    w.Form5 = new TForm5;
-    w.Form6 = new TForm6;
-    w.Form7 = new TForm7;
-    w.Form8 = new TForm8;
-    w.Form9 = new TForm9;
-    w.Form10 = new TForm10;
-    w.Form11 = new TForm11;
-    w.Form3->SetMainWindow(w.Form1);
-    for (QWidget* window : std::initializer_list<QWidget*>{w.Form4, w.Form5, w.Form8, w.Form9, w.Form10, w.Form11})
-        w.Form3->RegisterRestorableWindow(window);
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;      // loads the settings
+    Form4 = new TForm4;
+    Form5 = new TForm5;
+    Form6 = new TForm6;
+    Form7 = new TForm7;
+    Form8 = new TForm8;
+    Form9 = new TForm9;
+    Form10 = new TForm10;
+    Form11 = new TForm11;
+    Connect();
+}
+
+TWindows::~TWindows()
+{
+    Form1->FormClose();   // workers and processes end before the other windows go
+    delete Form11;
+    delete Form10;
+    delete Form9;
+    delete Form8;
+    delete Form7;
+    delete Form6;
+    delete Form5;
+    delete Form4;
+    delete Form3;
+    delete Form2;
+    delete Form1;
+}
+
+void TWindows::Connect()
+{
+    TForm1* main = Form1;
+
+    // Buttons that only open a window show it and bring it to the front.
+    const std::pair<QPushButton*, QWidget*> opens[] = {
+        {main->Button11, Form3}, {main->Button16, Form4}, {main->Button20, Form5},
+        {main->Button24, Form7}, {main->Button27, Form8}, {main->Button30, Form9},
+        {main->Button32, Form10}, {main->Button33, Form11}, {main->Button10, Form2}};
+    for (const auto& [button, window] : opens)
+        QObject::connect(button, &QPushButton::clicked, window, [window = window] { ShowAndRaise(window); });
+
+    // What the main window tells the others.
+    QObject::connect(main, &TForm1::VisitCompleted, Form10, &TForm10::AddVisit);
+    QObject::connect(main, &TForm1::TabClosed, Form11, &TForm11::AddClosedTab);
+    QObject::connect(main, &TForm1::ReopenClosedTabRequested, Form11, [this] { Form11->ReopenClosedTab(0); });
+    QObject::connect(main, &TForm1::BookmarkAdded, Form4, &TForm4::AddBookmark);
+    QObject::connect(main, &TForm1::PlaylistItemAdded, Form9, &TForm9::AddItem);
+    QObject::connect(main, &TForm1::DescriptionChanged, Form2, &TForm2::ShowDescription);
+    QObject::connect(main, &TForm1::ListChanged, Form5, &TForm5::FillListWindow);
+    QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);
+    QObject::connect(main, &TForm1::DownloadLogChanged, Form6, &TForm6::ShowLog);
+    QObject::connect(main, &TForm1::DownloadOutput, Form6, &TForm6::AddChunk);
+    QObject::connect(main, &TForm1::DownloadStarted, Form6, [this] {
+        Form6->ShowLog({});
+        ShowAndRaise(Form6);
+    });
+    QObject::connect(main, &TForm1::DefaultPlaylistDue, Form9, &TForm9::SaveDefaultPlaylistAtClose);
+
+    // What the other windows ask of the main window.
+    QObject::connect(Form4, &TForm4::EntryChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form10, &TForm10::EntryChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form11, &TForm11::EntryChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form9, &TForm9::EntryChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form8, &TForm8::LinkChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form5, &TForm5::MemberChosen, main, &TForm1::OpenListMember);
+
+    // The Prefs window hides these while it is open and brings them back.
+    Form3->SetMainWindow(main);
+    for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form5, Form8, Form9, Form10, Form11})
+        Form3->RegisterRestorableWindow(window);
     // Escape closes (hides) the small windows, as users expect of them; the main window and
     // the Prefs window, whose closing means more, keep it for their controls.
-    for (QWidget* window : std::initializer_list<QWidget*>{w.Form2, w.Form4, w.Form5, w.Form6, w.Form7, w.Form8,
-                                                           w.Form9, w.Form10, w.Form11}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form4, Form5, Form6, Form7, Form8, Form9, Form10,
+                                                           Form11}) {
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
         QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     }
-}
-
-void DestroyWindows()
-{
-    TWindows& w = Windows();
-    if (w.Form1)
-        w.Form1->FormClose();   // workers and processes end before the other windows go
-    delete w.Form11;
-    delete w.Form10;
-    delete w.Form9;
-    delete w.Form8;
-    delete w.Form7;
-    delete w.Form6;
-    delete w.Form5;
-    delete w.Form4;
-    delete w.Form3;
-    delete w.Form2;
-    delete w.Form1;
-    w = TWindows{};
-}
-
-std::string ChosenFile(QFileDialog* dialog)
-{
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
-}
-
-void ShowAndRaise(QWidget* window)
-{
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The program's eleven windows, created once at start in this order and kept for the run.
+// The program's eleven windows, created once at start in their fixed order, connected to each
+// other, and kept for the run.
 
-#include <string>
-
+class QIcon;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -15,7 +15,17 @@ class TForm9;
 class TForm10;
 class TForm11;
 
-struct TWindows {
+class TWindows {
+public:
+    // Creates the windows (the main window first; the Prefs window loads the settings, the
+    // list windows their files) and connects each window's signals to the others.
+    TWindows();
+    // The main window's close runs first (workers and processes end, the session and the
+    // playlist are written), then the windows go in reverse order.
+    ~TWindows();
+    TWindows(const TWindows&) = delete;
+    TWindows& operator=(const TWindows&) = delete;
+
     TForm1* Form1 = nullptr;    // main window
     TForm2* Form2 = nullptr;    // Description
     TForm3* Form3 = nullptr;    // Prefs
@@ -27,23 +37,10 @@ struct TWindows {
     TForm9* Form9 = nullptr;    // Custom playlist
     TForm10* Form10 = nullptr;  // History
     TForm11* Form11 = nullptr;  // Closed tabs
+
+private:
+    void Connect();
 };
 
-TWindows& Windows();
-
-// Creates the windows in their fixed order (the main window first) and registers the six
-// that the Prefs window hides and restores. Destroys them in reverse order.
-void CreateWindows();
-void DestroyWindows();
-
 // The program's icon, in the sizes it is drawn at.
-class QIcon;
 QIcon ProgramIcon();
-
-// Runs a file dialog; the chosen file as local bytes, empty when it was cancelled.
-class QFileDialog;
-std::string ChosenFile(QFileDialog* dialog);
-
-// Shows a window and brings it to the front.
-class QWidget;
-void ShowAndRaise(QWidget* window);

@@ -43,20 +43,11 @@ constexpr int32_t MaxResultItems = 20;
 // traffic", the "sorry" page, too many requests).
 enum class TRefusal : uint8_t { None, ConsentPage, BotCheck };
 
-// One tab's page. Records live behind shared pointers with stable addresses: tab operations
-// move only the pointers. The user-interface thread owns every field; a load fills a record
-// of its own (see loading/loadworkers.h), which the user-interface thread takes over once the
-// load is done, so nothing here is written by two threads.
-struct TTabPage {
-    std::atomic<bool> Done{false};
-    bool Shown = false;
-    bool CaptionSet = false;
-    int32_t ScrollPos = 0;
+// What a load fills in: the page kind and addresses, titles, results, pager, back/forward
+// steps and list. A load writes a record of its own (see loading/loadworkers.h), and the
+// user-interface thread takes it over into the tab with one move once the load is done.
+struct TLoadedPage {
     std::string Description;
-    int32_t PlayerSlot = 0;
-    int32_t DownloadSlot = 0;
-    std::string DownloadLog;
-    std::string SearchText;
     bool IsWatchPage = false;
     std::string SearchURL;
     std::string VideoCode;
@@ -71,24 +62,47 @@ struct TTabPage {
     std::vector<TNavStep> NavSteps;
     std::vector<TListMember> ListMembers;
     std::string ListTitle;
-    int32_t ListPos = 0;
-    bool Playing = false;
-    std::atomic<bool> Failed{false};
+    bool Failed = false;
     // A failed load: the site refused to serve the page, and how.
     TRefusal Refusal = TRefusal::None;
     // The texts come from today's page data: plain UTF-8, never markup, so nothing in them is
     // decoded when they are shown.
     bool PlainTexts = false;
+};
+
+// One tab's page: what its last load filled in, and what the window keeps beside it. Records
+// live behind shared pointers with stable addresses: tab operations move only the pointers.
+// The user-interface thread owns every field; nothing here is written by two threads.
+struct TTabPage : TLoadedPage {
+    // Published last by whoever completed the record (release), read with acquire.
+    std::atomic<bool> Done{false};
+    bool Shown = false;
+    bool CaptionSet = false;
+    int32_t ScrollPos = 0;
+    int32_t PlayerSlot = 0;
+    int32_t DownloadSlot = 0;
+    std::string DownloadLog;
+    std::string SearchText;
+    int32_t ListPos = 0;
+    bool Playing = false;
 
     TTabPage() = default;
     TTabPage(const TTabPage&) = delete;
     TTabPage& operator=(const TTabPage&) = delete;
+
+    TLoadedPage& Loaded() { return *this; }
+    const TLoadedPage& Loaded() const { return *this; }
 };
 
-// Copies what a load writes (the description, the page kind and addresses, titles, items,
-// pager, steps, list) and Failed. Done and the user-interface fields stay as they are.
-void CopyLoadedFields(const TTabPage& from, TTabPage& to);
-void MoveLoadedFields(TTabPage& from, TTabPage& to);
+// A page kept in a list: a search results page or a watch page, by its title and address.
+// Bookmarks, history, closed tabs and a completed load's visit all use it.
+struct TListEntry {
+    std::string Title;
+    std::string Link;      // video code (may go on with "&list="), or the full search URL
+    bool IsVideo = false;
+
+    bool operator==(const TListEntry&) const = default;   // all three fields, byte for byte
+};
 
 // Index of the first member whose code equals `videoCode`, both cut at their first "&";
 // -1 when none matches.

@@ -2,17 +2,11 @@
 // The list entry that bookmarks, history and closed tabs keep: a search results page or a
 // watch page, its one-line form in the list windows and its three-line form in the files.
 
+#include "foundation/records.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct TListEntry {
-    std::string Title;
-    std::string Link;      // video code (may go on with "&list="), or the full search URL
-    bool IsVideo = false;
-
-    bool operator==(const TListEntry&) const = default;   // all three fields, byte for byte
-};
 
 // "[P] " for a video in a site playlist (its link holds "&list=", case-sensitive), "[V] " for
 // another video, "[S] " for a search page.

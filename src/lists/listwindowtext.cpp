@@ -12,6 +12,6 @@ std::string ListWindowCaption(const std::string& listTitle, int listPos, size_t 
 
 bool CanOpenListMember(const TTabPage& page, int position)
 {
-    return page.Done.load(std::memory_order_acquire) && !page.Failed.load(std::memory_order_relaxed) && position >= 0
+    return page.Done.load(std::memory_order_acquire) && !page.Failed && position >= 0
            && size_t(position) < page.ListMembers.size();
 }

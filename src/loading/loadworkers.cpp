@@ -8,29 +8,23 @@
 #include <condition_variable>
 #include <utility>
 
-void TVisitQueue::Push(TVisit visit)
+void TVisitQueue::Push(TListEntry visit)
 {
     std::lock_guard<std::mutex> lock(Lock);
     Visits.push_back(std::move(visit));
 }
 
-std::deque<TVisit> TVisitQueue::TakeAll()
+std::deque<TListEntry> TVisitQueue::TakeAll()
 {
     std::lock_guard<std::mutex> lock(Lock);
     return std::exchange(Visits, {});
 }
 
-TVisitQueue& CompletedVisits()
+TLoadWorker::TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord, TVisitQueue& visits)
+    : TabIndex(tabIndex), Target(std::move(target)), Result(std::make_shared<TTabPage>()), Visits(visits)
 {
-    static TVisitQueue queue;
-    return queue;
-}
-
-TLoadWorker::TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord)
-    : TabIndex(tabIndex), Target(std::move(target)), Result(std::make_shared<TTabPage>())
-{
-    CopyLoadedFields(tabRecord, *Result);
-    Result->Failed.store(false, std::memory_order_relaxed);
+    Result->Loaded() = tabRecord.Loaded();
+    Result->Failed = false;
 }
 
 TLoadWorker::~TLoadWorker()
@@ -94,11 +88,11 @@ void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
 
     switch (outcome) {
     case TScrapeOutcome::Completed:
-        CompletedVisits().Push(VisitOf(*Result));
+        Visits.Push(VisitOf(*Result));
         Result->Done.store(true, std::memory_order_release);   // last write to the record
         break;
     case TScrapeOutcome::Failed:
-        Result->Failed.store(true, std::memory_order_relaxed);
+        Result->Failed = true;
         Result->Done.store(true, std::memory_order_release);
         break;
     case TScrapeOutcome::Stopped:
@@ -117,7 +111,7 @@ TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TF
     return ScrapeSearchPage(page, input, source, stop);
 }
 
-TVisit TSearchThread::VisitOf(const TTabPage& page) const
+TListEntry TSearchThread::VisitOf(const TTabPage& page) const
 {
     return {page.Title, Target, false};
 }
@@ -128,7 +122,7 @@ TScrapeOutcome TVideoThread::Scrape(TTabPage& page, const TLoadInput& input, TFe
     return ScrapeWatchPage(page, input, source, stop);
 }
 
-TVisit TVideoThread::VisitOf(const TTabPage& page) const
+TListEntry TVideoThread::VisitOf(const TTabPage& page) const
 {
     return {page.VideoTitle, Target, true};
 }
@@ -137,9 +131,9 @@ bool TakeOverResult(TLoadWorker& worker, TTabPage& tabRecord)
 {
     if (worker.TakenOver || worker.TabIndex < 0 || !worker.Result->Done.load(std::memory_order_acquire))
         return false;
-    MoveLoadedFields(*worker.Result, tabRecord);
+    tabRecord.Loaded() = std::move(worker.Result->Loaded());
     worker.TakenOver = true;
-    if (!tabRecord.Failed.load(std::memory_order_relaxed))
+    if (!tabRecord.Failed)
         worker.TabIndex = -2;   // no tab operation matches a completed load any more
     tabRecord.Done.store(true, std::memory_order_release);
     return true;

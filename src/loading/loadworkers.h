@@ -19,31 +19,24 @@
 
 class TFetchSource;
 
-// A visit for the history: a completed load's title and address.
-struct TVisit {
-    std::string Title;
-    std::string Link;      // search URL, or video code
-    bool IsVideo = false;
-};
-
-// Completed loads hand their visit over here, in the order they completed; the
-// user-interface thread takes them out.
+// Completed loads hand their visit (title and address) over here, in the order they
+// completed; the user-interface thread takes them out.
 class TVisitQueue {
 public:
-    void Push(TVisit visit);
-    std::deque<TVisit> TakeAll();
+    void Push(TListEntry visit);
+    std::deque<TListEntry> TakeAll();
 
 private:
     std::mutex Lock;
-    std::deque<TVisit> Visits;
+    std::deque<TListEntry> Visits;
 };
-TVisitQueue& CompletedVisits();
 
 class TLoadWorker {
 public:
     // Bound to tab `tabIndex`; the worker's record starts as a copy of what the tab's record
-    // holds, so the fields a load leaves alone keep their values.
-    TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord);
+    // holds, so the fields a load leaves alone keep their values. A completed load's visit
+    // goes to `visits`, which outlives the worker.
+    TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& tabRecord, TVisitQueue& visits);
     virtual ~TLoadWorker();   // waits for the thread to end
     TLoadWorker(const TLoadWorker&) = delete;
     TLoadWorker& operator=(const TLoadWorker&) = delete;
@@ -76,10 +69,11 @@ public:
 protected:
     virtual TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
                                   const TStopCheck& stop) = 0;
-    virtual TVisit VisitOf(const TTabPage& page) const = 0;
+    virtual TListEntry VisitOf(const TTabPage& page) const = 0;
 
 private:
     void Run(TLoadInput input, std::chrono::milliseconds startDelay);
+    TVisitQueue& Visits;
     TPublished Published;   // set before the thread starts, then the worker's only
     std::thread Thread;
 };
@@ -91,7 +85,7 @@ public:
 protected:
     TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
                           const TStopCheck& stop) override;
-    TVisit VisitOf(const TTabPage& page) const override;
+    TListEntry VisitOf(const TTabPage& page) const override;
 };
 
 class TVideoThread final : public TLoadWorker {
@@ -101,7 +95,7 @@ public:
 protected:
     TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
                           const TStopCheck& stop) override;
-    TVisit VisitOf(const TTabPage& page) const override;
+    TListEntry VisitOf(const TTabPage& page) const override;
 };
 
 // User-interface thread: moves a finished worker's result into the tab record it is bound

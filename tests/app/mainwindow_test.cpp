@@ -3,11 +3,11 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
-#include "dialogs/tform2.h"
-#include "dialogs/tform7.h"
-#include "dialogs/tform8.h"
-#include "lists/tform10.h"
-#include "lists/tform4.h"
+#include "dialogs/windows/tform2.h"
+#include "dialogs/windows/tform7.h"
+#include "dialogs/windows/tform8.h"
+#include "lists/windows/tform10.h"
+#include "lists/windows/tform4.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -120,5 +120,5 @@ TEST_F(MainWindowTest, ClosingTheWindowStopsARunningLoadAndFreesIt)
     clock.start();
     Form->close();
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_TRUE(Form->SearchThreads.empty());
+    EXPECT_TRUE(Form->Loads.SearchThreads.empty());
 }

@@ -4,7 +4,7 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
-#include "dialogs/tform2.h"
+#include "dialogs/windows/tform2.h"
 
 #include <QLabel>
 #include <QLineEdit>

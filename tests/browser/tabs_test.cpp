@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, ClosingAllTabsWithHungLoadsStopsThemAllAtOnce)
     EXPECT_LT(clock.elapsed(), 2000);   // not four bounds of 3.1 s one after the other
     EXPECT_EQ(Form->TabCount(), 0);
     EXPECT_TRUE(WaitFor([&] {
-        for (const auto& worker : Form->SearchThreads)
+        for (const auto& worker : Form->Loads.SearchThreads)
             if (worker->IsRunning())
                 return false;
         return true;

@@ -2,10 +2,10 @@
 // search, its next batch posted for and replayed from the cache, a watch page, a video
 // opened inside a Mix, and answers that are no page.
 
-#include "dialogs/tform2.h"
-#include "dialogs/tform8.h"
+#include "dialogs/windows/tform2.h"
+#include "dialogs/windows/tform8.h"
 #include "foundation/fetcher.h"
-#include "lists/tform5.h"
+#include "lists/windows/tform5.h"
 #include "support/mainwindowfixture.h"
 #include "support/standins.h"
 #include "support/testfiles.h"

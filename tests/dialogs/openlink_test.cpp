@@ -2,7 +2,7 @@
 // anything else with a "q=" opens a search.
 
 #include "dialogs/openlink.h"
-#include "dialogs/tform8.h"
+#include "dialogs/windows/tform8.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 

@@ -1,8 +1,8 @@
 // The passive windows: their captions, sizes, and text boxes that keep filling them.
 
-#include "dialogs/tform2.h"
-#include "dialogs/tform6.h"
-#include "dialogs/tform7.h"
+#include "dialogs/windows/tform2.h"
+#include "dialogs/windows/tform6.h"
+#include "dialogs/windows/tform7.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/tform3.h"
+#include "foundation/windows/tform3.h"
 
 #include "support/testapp.h"
 

@@ -3,10 +3,10 @@
 
 #include "lists/listwindowfixture.h"
 
-#include "browser/tform11.h"
-#include "foundation/tform3.h"
-#include "lists/tform10.h"
-#include "lists/tform4.h"
+#include "browser/windows/tform11.h"
+#include "foundation/windows/tform3.h"
+#include "lists/windows/tform10.h"
+#include "lists/windows/tform4.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "lists/listwindowfixture.h"
 
-#include "browser/tform11.h"
+#include "browser/windows/tform11.h"
 
 #include <QLineEdit>
 #include <QPushButton>

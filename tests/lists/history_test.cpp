@@ -3,7 +3,7 @@
 
 #include "lists/listwindowfixture.h"
 
-#include "lists/tform10.h"
+#include "lists/windows/tform10.h"
 
 #include <QLineEdit>
 #include <QPushButton>

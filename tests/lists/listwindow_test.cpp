@@ -3,7 +3,7 @@
 
 #include "lists/listwindowfixture.h"
 
-#include "lists/tform5.h"
+#include "lists/windows/tform5.h"
 
 #include <QLineEdit>
 #include <QPushButton>

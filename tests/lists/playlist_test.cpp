@@ -3,7 +3,7 @@
 
 #include "lists/listwindowfixture.h"
 
-#include "lists/tform9.h"
+#include "lists/windows/tform9.h"
 #include "support/standins.h"
 
 #include <QLineEdit>

@@ -92,10 +92,10 @@ TEST_F(MainWindowTest, TheCollectorFreesFinishedWorkersOnlyWhenNoneOfTheirListRu
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/results?q=hang") == 1; }));
 
     Form->Timer4Timer();
-    EXPECT_EQ(Form->SearchThreads.size(), 2u);   // one still runs: none is freed
+    EXPECT_EQ(Form->Loads.SearchThreads.size(), 2u);   // one still runs: none is freed
     Key(Qt::Key_W, Qt::ControlModifier);         // its tab closes: the load ends
     Form->Timer4Timer();
-    EXPECT_TRUE(Form->SearchThreads.empty());
+    EXPECT_TRUE(Form->Loads.SearchThreads.empty());
 }
 
 TEST_F(MainWindowTest, ANewLoadInALoadingTabReplacesTheEarlierOne)
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, ANewLoadInALoadingTabReplacesTheEarlierOne)
     Search("new");
     ASSERT_TRUE(WaitForCaption(0, "new"));
     // The earlier load may still end, but it never reaches the tab.
-    ASSERT_TRUE(WaitFor([&] { return !Form->SearchThreads.front()->IsRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Form->Loads.SearchThreads.front()->IsRunning(); }));
     Form->Timer3Timer();
     EXPECT_EQ(Caption(0), "new");
     EXPECT_EQ(Page(0).Title, "new - YouTube");

@@ -28,7 +28,6 @@ protected:
         PublishSettings(settings);
         UseExternalDownloader = false;
         OverrideSiteOriginForTests(Site.HttpOrigin());
-        CompletedVisits().TakeAll();
     }
 
     std::string ServeSlowThumbnails(const std::string& words, int count, int delayMs)
@@ -52,6 +51,7 @@ protected:
 
     TLocalSite Site;
     QTemporaryDir Cache;
+    TVisitQueue Visits;
     std::vector<TFakeResult> Results;
 };
 
@@ -62,7 +62,7 @@ TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone
     const std::string url = ServeSlowThumbnails("cats", 20, 300);
     TTabPage tab;
     tab.NavPos = -1;
-    TSearchThread worker(0, url, tab);
+    TSearchThread worker(0, url, tab, Visits);
     worker.Start(false, false, std::chrono::milliseconds(0));
     ASSERT_TRUE(WaitFor([&] { return worker.Result->Done.load(std::memory_order_acquire); }));
     for (const TFakeResult& r : Results)
@@ -75,7 +75,7 @@ TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone
     EXPECT_LE(Site.ConnectionCount(), 20);        // the page's connection is reused
 
     // The completed load handed its visit over.
-    const auto visits = CompletedVisits().TakeAll();
+    const auto visits = Visits.TakeAll();
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_EQ(visits[0].Title, "cats - YouTube");
     EXPECT_EQ(visits[0].Link, url);
@@ -95,14 +95,14 @@ TEST_F(LoadWorkerOnLocalSite, AStopDuringTheThumbnailsEndsTheLoadAtOnceWithoutDo
     const std::string url = ServeSlowThumbnails("slow", 20, 60000);
     TTabPage tab;
     tab.NavPos = -1;
-    TSearchThread worker(0, url, tab);
+    TSearchThread worker(0, url, tab, Visits);
     worker.Start(false, false, std::chrono::milliseconds(0));
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/thumb/slow0.png") == 1; }));
     worker.StopRequested.Request();
     EXPECT_TRUE(worker.WaitFinished(std::chrono::seconds(2)));
     EXPECT_FALSE(worker.Result->Done);
     EXPECT_FALSE(TakeOverResult(worker, tab));
-    EXPECT_TRUE(CompletedVisits().TakeAll().empty());
+    EXPECT_TRUE(Visits.TakeAll().empty());
 }
 
 TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)
@@ -110,7 +110,7 @@ TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)
     Site.Serve("/watch?v=gone", 404, "");
     TTabPage tab;
     tab.NavPos = -1;
-    TVideoThread worker(3, "gone", tab);
+    TVideoThread worker(3, "gone", tab, Visits);
     worker.Start(false, false, std::chrono::milliseconds(0));
     ASSERT_TRUE(worker.WaitFinished(std::chrono::seconds(10)));
     EXPECT_TRUE(worker.Result->Done);
@@ -119,5 +119,5 @@ TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)
     EXPECT_TRUE(tab.Failed);
     EXPECT_EQ(worker.TabIndex, 3);
     EXPECT_EQ(tab.NavSteps.size(), 1u);   // the step is added whatever the status
-    EXPECT_TRUE(CompletedVisits().TakeAll().empty());
+    EXPECT_TRUE(Visits.TakeAll().empty());
 }

@@ -89,7 +89,7 @@ TEST(SearchScraper, ReadsEveryKindOfResultAndThePager)
     }
     EXPECT_EQ(run.Source.FinishCalls, 1);
     EXPECT_FALSE(page.Done.load());
-    EXPECT_FALSE(page.Failed.load());
+    EXPECT_FALSE(page.Failed);
 }
 
 TEST(SearchScraper, KeepsTwentyOfTwentyFiveResultsAndStillReadsThePager)

@@ -92,7 +92,7 @@ TEST(WatchScraper, ReadsTitlesDescriptionRelatedVideosAndTheList)
     EXPECT_EQ(page.ListMembers[2].Uploader, "dogfan");
     EXPECT_EQ(page.PagerCount, 0);
     EXPECT_FALSE(page.Done.load());
-    EXPECT_FALSE(page.Failed.load());
+    EXPECT_FALSE(page.Failed);
 }
 
 TEST(WatchScraper, ABareCodeLeavesTheListEmptyWhateverThePageHolds)

@@ -5,7 +5,7 @@
 #include "support/standins.h"
 #include "support/waitfor.h"
 
-#include "dialogs/tform6.h"
+#include "dialogs/windows/tform6.h"
 #include "playback/playurls.h"
 
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 #include "support/mainwindowfixture.h"
 
-#include "app/messagebox.h"
+#include "foundation/windows/messagebox.h"
 #include "foundation/atomicfile.h"
-#include "foundation/tform3.h"
+#include "foundation/windows/tform3.h"
 #include "foundation/textroutines.h"
 #include "support/testapp.h"
 #include "support/waitfor.h"

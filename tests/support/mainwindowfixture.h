@@ -3,8 +3,8 @@
 // directory and cache for each test, the site's origin as the program's site.
 
 #include "app/tform1.h"
-#include "app/windows.h"
-#include "browser/buttontablist/tbuttontablist.h"
+#include "support/programwindows.h"
+#include "browser/windows/buttontablist/tbuttontablist.h"
 #include "support/localsite.h"
 #include "support/sitepages.h"
 

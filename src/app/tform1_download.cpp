@@ -1,0 +1,56 @@
+// Downloading the current tab's video, and the pump that collects the downloader's output.
+
+#include "app/tform1.h"
+#include "foundation/settings.h"
+#include "foundation/textroutines.h"
+#include "playback/playurls.h"
+#include "playback/startcommand.h"
+#include "foundation/windows/messagebox.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+
+void TForm1::Button23Click()
+{
+    const int tab = CurrentTab();
+    TTabPage* page = CurrentPage();
+    if (!page || !page->IsWatchPage || !AskDownloadTarget)
+        return;
+    const std::string target = AskDownloadTarget(ProposedDownloadName(page->VideoTitle));
+    if (target.empty())
+        return;   // cancelled: nothing has changed
+    page = tab < int(Pages.size()) ? Pages[size_t(tab)].get() : nullptr;   // the dialog ran the event loop
+    if (!page)
+        return;
+
+    TStartOptions options;
+    options.PipeOutput = true;
+    options.WorkingDirectory = std::filesystem::path(target).parent_path().string();
+    const int32_t slot = TakeProcessSlot();
+    page->DownloadSlot = slot;
+    Button23->setEnabled(false);
+    page->DownloadLog.clear();
+    emit DownloadStarted();
+    StartCommand(*ProcessPool.At(slot), CurrentSettings().YDL, {WatchPageURL(page->VideoCode)}, target, options,
+                 [this] { ShowMessage(this, "Could not start external downloader."); });
+}
+
+void TForm1::Timer2Timer()
+{
+    // Exactly what the pipe holds is read, so this never blocks. A downloader that has ended
+    // still counts as running until its last output has been read here.
+    for (int tab = 0; size_t(tab) < Pages.size(); ++tab) {
+        if (!DownloadRunning(tab))
+            continue;
+        TTabPage& page = *Pages[size_t(tab)];
+        QProcess* process = ProcessPool.At(page.DownloadSlot);
+        const qint64 available = process->bytesAvailable();
+        if (available <= 0)
+            continue;
+        const QByteArray chunk = process->read(available);
+        page.DownloadLog.append(chunk.constData(), size_t(chunk.size()));
+        if (tab == CurrentTab())
+            emit DownloadOutput(chunk.toStdString());
+    }
+}

@@ -1,0 +1,323 @@
+// The results view: the current tab's record drawn into the page bar, the twenty result
+// slots and the windows that mirror the current tab.
+
+#include "app/tform1.h"
+#include "browser/resultslayout.h"
+#include "browser/resultslottext.h"
+#include "browser/thumbnailpictures.h"
+#include "browser/windows/buttontablist/tbuttontablist.h"
+#include "foundation/fetcher.h"
+#include "foundation/settings.h"
+#include "foundation/textroutines.h"
+#include "foundation/windows/utf8text.h"
+#include "loading/thumbnailloader.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+std::string TForm1::AddressOf(const TTabPage& page) const
+{
+    return page.IsWatchPage ? WatchPageURL(page.VideoCode) : page.SearchURL;
+}
+
+void TForm1::HidePageBar()
+{
+    search->hide();
+    for (QPushButton* button : PagerButtons)
+        button->hide();
+    for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
+        button->hide();
+    Edit1->hide();
+    for (QPushButton* button : {Button12, Button13, Button14, Button15, Button17, Button18, Button25, Button29})
+        button->setEnabled(false);
+}
+
+namespace {
+
+// A control is set only when its text changes: setting a line edit moves its caret to the
+// end and drops its selection and undo history, which a user may be in the middle of.
+void ShowLineText(QLineEdit* edit, const QString& text, bool caretAtStart)
+{
+    if (edit->text() == text)
+        return;
+    edit->setText(text);
+    if (caretAtStart)
+        edit->setCursorPosition(0);
+}
+
+} // namespace
+
+void TForm1::RenderPage()
+{
+    TTabPage* page = CurrentPage();
+    RenderedTab = CurrentTab();
+    RenderedPage = page ? Pages[size_t(RenderedTab)] : nullptr;
+    ShowLineText(Edit2, page ? Utf8(AddressOf(*page)) : QString(), true);
+    if (!page) {
+        HidePageBar();
+        LayoutSlots();
+        return;
+    }
+
+    const int tab = CurrentTab();
+    const bool done = page->Done.load(std::memory_order_acquire);
+    if (done)
+        page->Shown = true;   // a failed page too: it is rendered once
+    if (!done || page->Failed) {
+        HidePageBar();
+        Button14->setEnabled(done);
+        Button17->setEnabled(tab > 0);
+        Button18->setEnabled(tab < TabCount() - 1);
+        LayoutSlots();
+        return;
+    }
+
+    Button14->setEnabled(true);
+    Button15->setEnabled(true);
+    Button25->setEnabled(true);
+    Button29->setEnabled(page->IsWatchPage);
+    Button12->setEnabled(page->NavPos > 0);
+    Button13->setEnabled(page->NavPos < int(page->NavSteps.size()) - 1);
+    Button17->setEnabled(tab > 0);
+    Button18->setEnabled(tab < TabCount() - 1);
+
+    emit DescriptionChanged(page->PlainTexts ? page->Description : DecodeEntities(page->Description));
+
+    search->setVisible(!page->IsWatchPage);
+    ShowLineText(search, Utf8(page->SearchText), false);
+
+    page->ListPos = ListPosition(page->ListMembers, page->VideoCode);
+    emit ListChanged(page->ListMembers, page->ListTitle, page->ListPos);
+
+    std::string separator;
+    if (!page->IsWatchPage) {
+        for (int k = 0; k < int(PagerButtons.size()); ++k) {
+            QPushButton* button = PagerButtons[size_t(k)];
+            const bool used = k < page->PagerCount && size_t(k) < page->PagerLinks.size();
+            if (used)
+                button->setText(Utf8(page->PagerLinks[size_t(k)].Label));
+            button->setVisible(used);
+        }
+        separator = " - ";
+        for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
+            button->hide();
+        Edit1->hide();
+    } else {
+        for (QPushButton* button : PagerButtons)
+            button->hide();
+        const bool playing = PlayerRunning(tab);
+        Button9->show();
+        Button9->setEnabled(!playing);
+        Button10->show();
+        Button19->show();
+        Button19->setEnabled(!Button9->isEnabled());
+        for (QPushButton* button : {Button20, Button21, Button22})
+            button->setVisible(page->HasList);
+        Button21->setEnabled(page->ListPos > 0);
+        Button22->setEnabled(page->ListPos < int(page->ListMembers.size()) - 1);
+        Button23->show();
+        Button23->setEnabled(!DownloadRunning(tab));
+        const QString title = Utf8(page->VideoTitle);
+        ShowLineText(Edit1, title, true);
+        Edit1->resize(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10, Edit1->height());
+        Edit1->show();
+        for (QPushButton* button : {Button28, Button31}) {
+            button->setVisible(page->HasList);
+            button->setEnabled(!playing);
+        }
+    }
+
+    emit DownloadLogChanged(page->DownloadLog);
+
+    const std::string cacheDir = CurrentSettings().TMP;
+    const QSize thumbnailSize = ThumbnailSizeFor(*page);
+    for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
+        const TResultItem& item = page->Items[size_t(k)];
+        // Drawing reads the cache only; a missing picture is fetched in the background.
+        bool inCache = false;
+        ShowThumbnail(k, ThumbnailPictures.Cached(cacheDir, item.Code, thumbnailSize, inCache));
+        if (!inCache)
+            RequestThumbnail(item);
+
+        QPlainTextEdit* text = infotext[size_t(k)];
+        text->setPlainText(Utf8(ResultSlotText(item, separator, page->PlainTexts)));
+        QTextCursor caret = text->textCursor();
+        caret.setPosition(0);
+        text->setTextCursor(caret);
+    }
+    LayoutSlots();
+
+    SkipRelayout = ScrollBar1->value() != page->ScrollPos;
+    ScrollBar1->setValue(page->ScrollPos);
+
+    if (search->isVisible())
+        search->setFocus();
+}
+
+QSize TForm1::ThumbnailSizeFor(const TTabPage& page)
+{
+    const TSlotGeometry geometry = SlotGeometryFor(page.IsWatchPage);
+    return {geometry.ThumbnailWidth, geometry.Height};
+}
+
+void TForm1::ShowThumbnail(int slot, const QImage& image)
+{
+    QLabel* picture = infoimg[size_t(slot)];
+    picture->clear();
+    if (!image.isNull())
+        picture->setPixmap(QPixmap::fromImage(image));
+}
+
+void TForm1::RequestThumbnail(const TResultItem& item)
+{
+    if (item.Code.empty() || item.ThumbURL.empty() || !ThumbnailLoader)
+        return;
+    if (!ThumbnailsOnTheirWay.insert(item.Code).second)
+        return;
+    ThumbnailLoader->Request(item.Code, item.ThumbURL);
+}
+
+void TForm1::ThumbnailArrived(const std::string& code, const std::string& bytes)
+{
+    ThumbnailsOnTheirWay.erase(code);
+    const TTabPage* page = CurrentPage();
+    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed)
+        return;
+    const QSize size = ThumbnailSizeFor(*page);
+    bool inCache = false;
+    QImage image = ThumbnailPictures.Cached(CurrentSettings().TMP, code, size, inCache);
+    if (!inCache)
+        image = DecodeThumbnail(bytes, size);   // a cache that cannot be written
+    for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k)
+        if (page->Items[size_t(k)].Code == code)
+            ShowThumbnail(k, image);
+}
+
+void TForm1::LayoutSlots()
+{
+    TTabPage* page = CurrentPage();
+    // A failed page shows no slot: its items may be those of an unfinished scrape.
+    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed) {
+        ShowSlots(0, -1);
+        ScrollBar1->hide();
+        return;
+    }
+
+    const TSlotGeometry geometry = SlotGeometryFor(page->IsWatchPage);
+    VisibleRows = ScrollBar1->height() / geometry.Pitch;
+    const int itemCount = std::min(page->ItemCount, int(std::min<size_t>(page->Items.size(), SlotCount)));
+    const TSlotRows rows = VisibleSlotRows(itemCount, VisibleRows, page->ScrollPos);
+    if (rows.ScrollPos != page->ScrollPos) {
+        page->ScrollPos = rows.ScrollPos;
+        if (page->NavPos >= 0 && size_t(page->NavPos) < page->NavSteps.size())
+            page->NavSteps[size_t(page->NavPos)].ScrollPos = rows.ScrollPos;
+    }
+    {
+        // The scroll bar follows the clamped position without reporting a change: a
+        // change raised here would hand the previous tab's position to this page.
+        const QSignalBlocker quiet(ScrollBar1);
+        ScrollBar1->setMaximum(rows.Maximum);
+        ScrollBar1->setValue(rows.ScrollPos);
+    }
+    ScrollBar1->setVisible(rows.ShowScrollBar);
+    const int thumbnailLeft = width() - geometry.ThumbnailWidth - ScrollBar1->width() - 2;
+    for (int k = rows.First; k <= rows.Last; ++k) {
+        const int top = (k - rows.First) * geometry.Pitch + ScrollBar1->y();
+        infoimg[size_t(k)]->setGeometry(thumbnailLeft, top, geometry.ThumbnailWidth, geometry.Height);
+        infotext[size_t(k)]->setGeometry(4, top, thumbnailLeft - 8, geometry.Height);
+    }
+    ShowSlots(rows.First, rows.Last);
+}
+
+void TForm1::ShowSlots(int first, int last)
+{
+    // Only slots whose visibility changes are touched: hiding the text box that has the
+    // focus, even for a moment, would move the focus away.
+    for (int k = 0; k < SlotCount; ++k) {
+        const bool visible = k >= first && k <= last;
+        infotext[size_t(k)]->setVisible(visible);
+        infoimg[size_t(k)]->setVisible(visible);
+    }
+}
+
+void TForm1::ScrollBar1Change()
+{
+    if (TabCount() > 0) {
+        if (TTabPage* page = CurrentPage()) {
+            page->ScrollPos = ScrollBar1->value();
+            if (page->NavPos >= 0 && size_t(page->NavPos) < page->NavSteps.size())
+                page->NavSteps[size_t(page->NavPos)].ScrollPos = ScrollBar1->value();
+        }
+        if (!SkipRelayout)
+            LayoutSlots();
+    }
+    SkipRelayout = false;
+}
+
+void TForm1::infoimg_mousedown(int slot, Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        PressedSlot = slot;
+}
+
+void TForm1::infoimg_mouseup(int slot, Qt::MouseButton button, QPoint position)
+{
+    if (button == Qt::RightButton)
+        return;
+    const QLabel* picture = infoimg[size_t(slot)];
+    if (position.x() < 0 || position.x() >= picture->width() || position.y() < 0 || position.y() >= picture->height()) {
+        PressedSlot = -1;
+        return;
+    }
+    if (slot != PressedSlot)
+        return;
+    TTabPage* current = CurrentPage();
+    if (!current || slot >= current->ItemCount || size_t(slot) >= current->Items.size())
+        return;
+    const TResultItem item = current->Items[size_t(slot)];
+
+    int target = -1;
+    if (button == Qt::LeftButton) {
+        target = CurrentTab();
+        if (PlayerRunning(target))
+            ProcessPool.Terminate(current->PlayerSlot);
+        if (DownloadRunning(target))
+            ProcessPool.Terminate(current->DownloadSlot);
+    } else if (button == Qt::MiddleButton) {
+        RevealLastTab = true;
+        NewTab(true, false);
+        target = TabCount() - 1;
+        Button18->setEnabled(true);
+    } else {
+        return;
+    }
+    TTabPage& page = *Pages[size_t(target)];
+    page.IsWatchPage = true;
+    page.ScrollPos = 0;
+    page.HasList = item.IsList;
+    StartVideo(item.Code, target);
+    if (button == Qt::LeftButton)
+        RenderPage();
+}
+
+void TForm1::OpenPagerLink(int k)
+{
+    TTabPage* page = CurrentPage();
+    if (!page || k >= page->PagerCount || size_t(k) >= page->PagerLinks.size())
+        return;
+    StartSearch(PagerLinkURL(page->PagerLinks[size_t(k)].Query), CurrentTab());
+    page->ScrollPos = 0;
+    RenderPage();
+}
+
+void TForm1::searchChange()
+{
+    if (TTabPage* page = CurrentPage())
+        page->SearchText = search->text().toStdString();
+}

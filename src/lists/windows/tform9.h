@@ -1,0 +1,109 @@
+#pragma once
+// The Custom playlist window: the user's own list of videos, played by the player command
+// all at once, saved to and loaded from playlist files, and kept in the file "playlist"
+// from run to run.
+
+#include "lists/keptlistfile.h"
+#include "lists/windows/listwidgets.h"
+#include "foundation/records.h"
+#include "lists/playlist.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFileDialog;
+class QLabel;
+class QProcess;
+class QPushButton;
+class QTimer;
+
+class TForm9 : public QWidget {
+    Q_OBJECT
+public:
+    TForm9();    // FormCreate: the player object and the default playlist
+    ~TForm9() override;   // FormDestroy
+
+    // "P+" of the main window: appends the item and its row; nothing is saved.
+    void AddItem(const TPlaylistItem& item);
+    // The playlist in its file form at `path`, replacing the file whole; false when it
+    // could not be written.
+    bool SavePlaylistFile(const std::string& path) const;
+    // The default file "playlist" in the per-user directory, written when the program closes.
+    bool SaveDefaultPlaylist() const;
+    // The same when the program closes; a failure says "Cannot save playlist.".
+    void SaveDefaultPlaylistAtClose();
+
+    void ListBox1Click();
+    void ListBox1DblClick();
+    void Button1Click();    // "Add"
+    void Button2Click();    // "Store"
+    void Button3Click();    // "Delete"
+    void Button9Click() { MoveSelected(-1); }    // "Up"
+    void Button10Click() { MoveSelected(+1); }   // "Down"
+    void Button11Click();   // "Clear"
+    void Button4Click();    // ">"   Play
+    void Button5Click();    // ">A"  Play all videos
+    void Button12Click();   // ">IA" Play all videos, from this video
+    void Button6Click();    // "S"   Stop
+    void Button7Click();    // "Load"
+    void Button8Click();    // "Save"
+    void CheckBox1Change() { Filter.InsideChanged(SearchPos); }
+    void Edit1Change() { Filter.TextChanged(SearchPos); }
+    void Button13Click() { Filter.Previous(SearchPos); }   // "<"
+    void Button14Click() { Filter.Next(SearchPos); }       // ">"
+    void Timer1Timer();
+    void FormResize();
+
+    // Replaceable in tests: the file dialogs of "Load" and "Save"; empty when cancelled.
+    std::function<std::string()> AskPlaylistToLoad;
+    std::function<std::string()> AskPlaylistToSave;
+
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* title = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* code = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button13 = nullptr;
+    QPushButton* Button14 = nullptr;
+    TListBox* ListBox1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;   // made on first use
+    QFileDialog* SaveDialog1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    std::vector<TPlaylistItem> PlaylistItems;
+    std::unique_ptr<QProcess> PlaylistPlayer;
+    int SearchPos = -1;
+
+signals:
+    // A double click or Return on an item: its video is to open in a new tab.
+    void EntryChosen(const TListEntry& entry);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void MoveSelected(int step);
+    void ShowItems();
+    void Play(const std::vector<std::string>& urls);
+    void SetPlaying(bool playing);
+
+    TKeptListFile File{"playlist"};
+    TListFilterRow Filter;
+};
