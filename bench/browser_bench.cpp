@@ -12,7 +12,7 @@
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/searchscraper.h"
 #include "loading/tabcaption.h"
 #include "support/localsite.h"

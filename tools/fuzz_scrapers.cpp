@@ -6,6 +6,7 @@
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
 #include "foundation/records.h"
+#include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
 #include "loading/continuation.h"
 #include "loading/modernwatch.h"

@@ -2,7 +2,7 @@
 
 #include "app/tform1.h"
 #include "foundation/settings.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
 #include "foundation/windows/messagebox.h"

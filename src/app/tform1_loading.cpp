@@ -2,7 +2,7 @@
 
 #include "app/tform1.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/tabcaption.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "foundation/windows/messagebox.h"
 #include "app/tform1.h"
 #include "foundation/settings.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
 

@@ -8,6 +8,7 @@
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
+#include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
 #include "foundation/windows/utf8text.h"
 #include "loading/thumbnailloader.h"

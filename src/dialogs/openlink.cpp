@@ -1,6 +1,6 @@
 #include "dialogs/openlink.h"
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 
 TLinkTarget LinkTargetOf(std::string_view text, std::string_view shortLinkHost)
 {

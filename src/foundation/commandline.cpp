@@ -1,6 +1,5 @@
 #include "foundation/commandline.h"
 
-#include "foundation/textroutines.h"
 
 #include <iterator>
 
@@ -117,4 +116,26 @@ TCommandLine BuildPageDownloaderCommand(std::string_view templ, const std::strin
     line.Program = std::string(templ.substr(0, blank));
     line.Arguments = SubstitutedWords(templ.substr(blank + 1), {url}, target);
     return line;
+}
+
+std::string SubstituteTemplate(std::string_view templ, std::string_view url, std::string_view target)
+{
+    constexpr std::string_view UrlMark = "{URL}";
+    constexpr std::string_view TargetMark = "{TARGET}";
+    std::string out;
+    out.reserve(templ.size() + url.size() + target.size());
+    size_t i = 0;
+    while (i < templ.size()) {
+        const std::string_view rest = templ.substr(i);
+        if (rest.starts_with(UrlMark)) {
+            out += url;
+            i += UrlMark.size();
+        } else if (rest.starts_with(TargetMark)) {
+            out += target;
+            i += TargetMark.size();
+        } else {
+            out += templ[i++];
+        }
+    }
+    return out;
 }

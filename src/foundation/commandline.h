@@ -23,3 +23,7 @@ TCommandLine BuildCommandLine(std::string_view templ, const std::vector<std::str
 // parameters; the parameters are split and substituted as above, with one URL.
 TCommandLine BuildPageDownloaderCommand(std::string_view templ, const std::string& url,
                                         std::string_view target);
+
+// Every "{URL}" becomes `url` and every "{TARGET}" becomes `target`, in one pass over the
+// template: an inserted value is never searched for placeholders.
+std::string SubstituteTemplate(std::string_view templ, std::string_view url, std::string_view target);

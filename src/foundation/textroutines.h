@@ -1,6 +1,6 @@
 #pragma once
-// Byte-string routines for reading the site's markup by fixed markers, and for building and
-// taking apart its URLs. Positions are 1-based byte positions. Pure functions, any thread.
+// Byte-string routines for reading the site's markup by fixed markers. Positions are 1-based
+// byte positions. Pure functions, any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,23 +34,3 @@ std::string CutAtAmpersand(std::string_view text);
 bool IsAllDigits(std::string_view text);
 // `text` begins with `prefix`, letters A to Z compared without their case (for schemes).
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-
-std::string EncodeQuery(std::string_view words);
-std::string DecodeQuery(std::string_view text);
-std::string QueryFromSearchURL(std::string_view url);
-std::string CodeFromLink(std::string_view link);
-
-// The site's scheme and host. The build fixes it (SITE_ORIGIN); tests that run a local
-// stand-in of the site point it there with OverrideSiteOriginForTests.
-#define SITE_ORIGIN QUBO_SITE_ORIGIN
-#define SHORT_LINK_HOST QUBO_SHORT_LINK_HOST
-const std::string& SiteOrigin();
-void OverrideSiteOriginForTests(const std::string& origin);
-
-std::string SearchPageURL(std::string_view words);      // origin + "/results?q=" + EncodeQuery
-std::string PagerLinkURL(std::string_view query);       // origin + "/results?" + query
-std::string WatchPageURL(std::string_view code);        // origin + "/watch?v=" + code
-
-// Every "{URL}" becomes `url` and every "{TARGET}" becomes `target`, in one pass over the
-// template: an inserted value is never searched for placeholders.
-std::string SubstituteTemplate(std::string_view templ, std::string_view url, std::string_view target);

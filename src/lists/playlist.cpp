@@ -1,6 +1,6 @@
 #include "lists/playlist.h"
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "lists/filelines.h"
 
 #include <algorithm>

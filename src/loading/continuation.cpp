@@ -1,6 +1,6 @@
 #include "loading/continuation.h"
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "loading/modernwatch.h"
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/pagedata.h"
 #include "loading/pagedataitems.h"
 

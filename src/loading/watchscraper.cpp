@@ -1,5 +1,6 @@
 #include "loading/watchscraper.h"
 
+#include "foundation/siteaddresses.h"
 #include "loading/modernwatch.h"
 #include "loading/scrapefields.h"
 

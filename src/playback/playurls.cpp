@@ -1,5 +1,6 @@
 #include "playback/playurls.h"
 
+#include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
 
 std::vector<std::string> ListMemberWatchURLs(const std::vector<TListMember>& members, int32_t from)

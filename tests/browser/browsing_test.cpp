@@ -4,7 +4,6 @@
 #include "support/waitfor.h"
 
 #include "foundation/fetcher.h"
-#include "foundation/textroutines.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,6 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
-#include "foundation/textroutines.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

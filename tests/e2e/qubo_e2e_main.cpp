@@ -2,7 +2,7 @@
 // (its origin in QUBO_E2E_SITE_ORIGIN): the program itself has its site built in.
 
 #include "app/program.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 
 #include <cstdlib>
 

@@ -1,3 +1,5 @@
+#include "foundation/commandline.h"
+#include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/tabcaption.h"
 
 #include <QLabel>

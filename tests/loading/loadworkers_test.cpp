@@ -3,7 +3,7 @@
 
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/loadworkers.h"
 #include "support/localsite.h"
 #include "support/sitepages.h"

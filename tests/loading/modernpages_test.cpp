@@ -2,7 +2,7 @@
 // program runs: search pages and endpoint answers, the grid variant, a next batch, watch
 // pages of three years and a video opened inside a Mix.
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/continuation.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"

@@ -2,7 +2,7 @@
 // the twenty-result limit, the next batch's request, answers that are no page, and
 // descriptions whose links are written out.
 
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "loading/continuation.h"
 #include "loading/modernwatch.h"
 #include "loading/pagedata.h"

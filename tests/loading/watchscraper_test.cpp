@@ -1,5 +1,7 @@
 #include "loading/watchscraper.h"
 
+#include "foundation/siteaddresses.h"
+
 #include "loading/scrapefields.h"
 #include "scrapetestsource.h"
 

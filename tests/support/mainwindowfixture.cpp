@@ -3,7 +3,7 @@
 #include "foundation/windows/messagebox.h"
 #include "foundation/atomicfile.h"
 #include "foundation/windows/tform3.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 #include "support/testapp.h"
 #include "support/waitfor.h"
 

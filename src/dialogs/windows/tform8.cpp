@@ -1,7 +1,7 @@
 #include "dialogs/windows/tform8.h"
 
 #include "dialogs/openlink.h"
-#include "foundation/textroutines.h"
+#include "foundation/siteaddresses.h"
 
 #include <QKeyEvent>
 #include <QLabel>
