@@ -2,23 +2,12 @@
 // Waiting on a condition with a deadline, never on a bare sleep. With a Qt application the
 // event loop keeps running while waiting, so timers and queued signals are delivered.
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 
 #include <chrono>
 
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(20))
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > deadline.count())
-            return condition();
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(condition, int(deadline.count()));
 }
