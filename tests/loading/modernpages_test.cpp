@@ -6,16 +6,12 @@
 
 #include "foundation/textroutines.h"
 #include "loading/continuation.h"
-#include "loading/pagedata.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
+#include "responsevariants.h"
 #include "scrapetestsource.h"
 
 #include <gtest/gtest.h>
-
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,40 +43,6 @@ struct TModernRun {
 int ListCount(const TTabPage& page)
 {
     return int(std::count_if(page.Items.begin(), page.Items.end(), [](const TResultItem& i) { return i.IsList; }));
-}
-
-// `body` with every `from` replaced by `to`; at least one must be there.
-std::string ReplacedAll(std::string body, const std::string& from, const std::string& to)
-{
-    size_t count = 0;
-    for (size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()), ++count)
-        body.replace(at, from.size(), to);
-    EXPECT_GT(count, 0u) << from;
-    return body;
-}
-
-// A JSON answer without some of its top-level members.
-std::string WithoutMembers(const std::string& json, std::initializer_list<const char*> keys)
-{
-    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    for (const char* key : keys)
-        root.remove(QLatin1String(key));
-    return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
-}
-
-// The watch answer with the command of one of its description's link runs (the run at
-// `start` with `length` units) replaced by `command`.
-std::string WithDescriptionCommand(std::string body, int start, int length, const std::string& command)
-{
-    const size_t description = body.find("\"videoSecondaryInfoRenderer\"");
-    const std::string marker = "\"startIndex\":" + std::to_string(start) + ",\"length\":" + std::to_string(length)
-                               + ",\"onTap\":{\"innertubeCommand\":";
-    size_t examined = 0;
-    const std::string_view old = EmbeddedObject(std::string_view(body).substr(description), marker, examined);
-    EXPECT_FALSE(old.empty()) << marker;
-    if (!old.empty())
-        body.replace(size_t(old.data() - body.data()), old.size(), command);
-    return body;
 }
 
 std::vector<std::string> ModernFiles()
