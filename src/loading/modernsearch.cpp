@@ -135,7 +135,10 @@ TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, con
         return TPageDataOutcome::NotPageData;
     const TJson root = data.Root();
     const TJson list = ResultsList(root);
-    if (!list.Exists())
+    // The answer to the last batch holds no list at all, only the frame of a results page:
+    //   {"responseContext":{...},"estimatedResults":"447720506","trackingParams":"...","header":{...},"topbar":{...}}
+    // It is a page without results and without a next batch.
+    if (!list.Exists() && !root["estimatedResults"].Exists())
         return TPageDataOutcome::NotPageData;
 
     page.PlainTexts = true;

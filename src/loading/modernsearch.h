@@ -12,7 +12,8 @@
 
 // Fills Items, ItemCount, PagerLinks, PagerCount and PlainTexts of `page` from `body`, the
 // answer fetched for `target`; thumbnails are queued on `source`. NotPageData when the body
-// holds no search results of today's layout (a first page, the grid variant or a batch).
+// holds no search results of today's layout (a first page, the grid variant or a batch) and
+// is not the results frame the site sends after the last batch.
 TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, const std::string& target,
                                       TFetchSource& source, bool refresh, const TStopCheck& stopRequested,
                                       size_t& examined);

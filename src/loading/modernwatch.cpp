@@ -32,11 +32,12 @@ size_t ByteOfUnit(std::string_view text, size_t byte, uint64_t unit, uint64_t wa
 }
 
 // https://www.youtube.com/redirect?event=video_description&redir_token=...&q=https%3A%2F%2Famzn.to%2F2n3Y4sj&v=...
+// or a path of the site's own, "/watch?v=...".
 std::string LinkTarget(std::string_view url)
 {
     const size_t query = url.find('?');
     if (url.find("/redirect?") == std::string_view::npos || query == std::string_view::npos)
-        return std::string(url);
+        return url.starts_with("/") && !url.starts_with("//") ? SiteOrigin() + std::string(url) : std::string(url);
     std::string_view rest = url.substr(query + 1);
     while (!rest.empty()) {
         const size_t end = rest.find('&');
@@ -55,6 +56,40 @@ std::string LinkTarget(std::string_view url)
     return std::string(url);
 }
 
+// The video a description's run links to, as the site addresses it:
+//   {"commandMetadata":{"webCommandMetadata":{"url":"/watch?v=ZViWWpA2AFk&t=42s"}},
+//    "watchEndpoint":{"videoId":"ZViWWpA2AFk","playlistId":"PL...","startTimeSeconds":42}}
+// Empty when the command opens no video.
+std::string VideoLink(const TJson& command)
+{
+    const TJson watch = command["watchEndpoint"];
+    if (!watch.Exists())
+        return {};
+    const std::string_view code = watch["videoId"].String();
+    if (code.empty())
+        return LinkTarget(command["commandMetadata"]["webCommandMetadata"]["url"].String());
+    std::string url = WatchPageURL(code);
+    if (const std::string_view list = watch["playlistId"].String(); !list.empty())
+        url += "&list=" + std::string(list);
+    if (const std::optional<uint64_t> seconds = watch["startTimeSeconds"].Count(); seconds && *seconds > 0)
+        url += "&t=" + std::to_string(*seconds) + "s";
+    return url;
+}
+
+// Shown cut short: "https://www.youtube.com/watch?v=ZViWW...", maybe with the blanks that pad a chip.
+bool IsCutShort(std::string_view shown)
+{
+    for (;;) {
+        if (shown.ends_with(' ') || shown.ends_with('\n'))
+            shown.remove_suffix(1);
+        else if (shown.ends_with("\xC2\xA0"))   // no-break space
+            shown.remove_suffix(2);
+        else
+            break;
+    }
+    return shown.ends_with("...") || shown.ends_with("\xE2\x80\xA6");
+}
+
 // The description, from the best source there is:
 //   ytInitialPlayerResponse.videoDetails.shortDescription: the whole plain text;
 //   videoSecondaryInfoRenderer.attributedDescription: {"content": "...", "commandRuns": [...]};
@@ -66,18 +101,28 @@ std::string Description(const TJson& player, const TJson& secondary)
     if (const TJson attributed = secondary["attributedDescription"]; attributed.Exists()) {
         std::vector<TDescriptionLink> links;
         for (const TJson run : attributed["commandRuns"].Elements()) {
-            const std::string_view url = run["onTap"]["innertubeCommand"]["urlEndpoint"]["url"].String();
+            const TJson command = run["onTap"]["innertubeCommand"];
             const std::optional<uint64_t> start = run["startIndex"].Count();
             const std::optional<uint64_t> length = run["length"].Count();
-            if (!url.empty() && start && length)
-                links.push_back({*start, *length, std::string(url)});
+            if (!start || !length)
+                continue;
+            if (const std::string_view url = command["urlEndpoint"]["url"].String(); !url.empty())
+                links.push_back({*start, *length, std::string(url), false});
+            else if (std::string video = VideoLink(command); !video.empty())
+                links.push_back({*start, *length, std::move(video), true});
         }
         return DescriptionWithLinks(attributed["content"].String(), links);
     }
     std::string text;
     for (const TJson run : secondary["description"]["runs"].Elements()) {
-        const std::string_view url = run["navigationEndpoint"]["urlEndpoint"]["url"].String();
-        text += url.empty() ? std::string(run["text"].String()) : LinkTarget(url);
+        const TJson command = run["navigationEndpoint"];
+        const std::string_view shown = run["text"].String();
+        if (const std::string_view url = command["urlEndpoint"]["url"].String(); !url.empty())
+            text += LinkTarget(url);
+        else if (std::string video = VideoLink(command); !video.empty() && IsCutShort(shown))
+            text += video;
+        else
+            text += shown;
     }
     return text;
 }
@@ -146,7 +191,7 @@ std::string DescriptionWithLinks(std::string_view content, const std::vector<TDe
         if (start == std::string_view::npos)
             continue;
         const size_t end = ByteOfUnit(content, start, link.Start, link.Start + link.Length);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos || (link.OnlyWhenCut && !IsCutShort(content.substr(start, end - start))))
             continue;
         const std::string target = LinkTarget(link.URL);
         out.append(content.substr(byte, start - byte));

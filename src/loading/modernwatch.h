@@ -21,10 +21,14 @@ TPageDataOutcome ScrapeWatchPageData(TTabPage& page, std::string_view body, TFet
 // A description in today's form with every link written out whole: `content` as the page
 // shows it, where each link run (`startIndex` and `length` in UTF-16 units) may be cut short
 // ("https://www.tiktok.com/@mohamed__elka...") or be a chip ("  / dave2d  "), replaced by the
-// link's target (the "q" of a site redirect, else the URL itself). Exposed for tests.
+// link's target (the "q" of a site redirect, the site's own address in front of a path, else
+// the URL itself). A link that only names its target (a video's, whose run may as well be a
+// time in the video, "1:23") is replaced only where it is shown cut short, ending in "...".
+// Exposed for tests.
 struct TDescriptionLink {
     uint64_t Start = 0;
     uint64_t Length = 0;
     std::string URL;
+    bool OnlyWhenCut = false;
 };
 std::string DescriptionWithLinks(std::string_view content, const std::vector<TDescriptionLink>& links);

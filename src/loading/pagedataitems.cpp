@@ -63,12 +63,35 @@ bool ReadList(const TJson& list, TResultItem& item)
     return true;
 }
 
-// The text of the first badge on a lockup's picture: "3:33:13", "LIVE", "6 videos", "Mix".
-std::string BadgeText(const TJson& thumbnail)
+// "17:31", "2:20:46", "0:41": up to four digits, then one or two groups of ":" and two digits.
+bool IsRunningTime(std::string_view text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t lead = 0;
+    while (lead < text.size() && lead < 4 && digit(text[lead]))
+        ++lead;
+    const std::string_view rest = text.substr(lead);
+    if (lead == 0 || (rest.size() != 3 && rest.size() != 6))
+        return false;
+    for (size_t at = 0; at < rest.size(); at += 3)
+        if (rest[at] != ':' || !digit(rest[at + 1]) || !digit(rest[at + 2]))
+            return false;
+    return true;
+}
+
+// The first badge on a lockup's picture ("3:33:13", "LIVE", "6 videos", "Mix"), or with
+// `runningTime` the first that is a running time. Each overlay holds its badges under a kind
+// of its own, whatever that is:
+//   {"thumbnailBottomOverlayViewModel":{"badges":[{"thumbnailBadgeViewModel":{"text":"17:31"}}]}}  (2026-04 on)
+//   {"thumbnailOverlayBadgeViewModel":{"thumbnailBadges":[{"thumbnailBadgeViewModel":{"text":"3:33:13"}}]}}
+std::string FirstBadge(const TJson& thumbnail, bool runningTime)
 {
     for (const TJson overlay : thumbnail["overlays"].Elements())
-        if (const TJson badge = overlay["thumbnailOverlayBadgeViewModel"]["thumbnailBadges"].At(0); badge.Exists())
-            return badge["thumbnailBadgeViewModel"]["text"].Text();
+        for (const std::string_view list : {"badges", "thumbnailBadges"})
+            for (const TJson badge : overlay.Body()[list].Elements())
+                if (std::string text = badge["thumbnailBadgeViewModel"]["text"].Text();
+                    !text.empty() && (!runningTime || IsRunningTime(text)))
+                    return text;
     return {};
 }
 
@@ -88,22 +111,23 @@ bool ReadLockup(const TJson& lockup, TResultPlace place, TResultItem& item)
     const TJson rows = metadata["metadata"]["contentMetadataViewModel"]["metadataRows"];
     const auto part = [&](size_t row, size_t index) { return rows.At(row)["metadataParts"].At(index)["text"].Text(); };
 
+    const TJson watch = lockup["rendererContext"]["commandContext"]["onTap"]["innertubeCommand"]["watchEndpoint"];
     if (type == "LOCKUP_CONTENT_TYPE_VIDEO") {
-        if (id.empty())
+        // The video alone, also where its link leads into a Mix ("&list=RD...&start_radio=1").
+        item.Code = std::string(id.empty() ? watch["videoId"].String() : id);
+        if (item.Code.empty())
             return false;
-        item.Code = std::string(id);
         const TJson thumbnail = lockup["contentImage"]["thumbnailViewModel"];
-        item.Duration = BadgeText(thumbnail);
+        item.Duration = FirstBadge(thumbnail, true);
         item.ThumbURL = FirstThumbnail(thumbnail["image"]["sources"]);
         item.Views = part(1, 0);
         if (place == TResultPlace::SearchPage)
             item.Age = part(1, 1);
     } else if (type == "LOCKUP_CONTENT_TYPE_PLAYLIST") {
-        const TJson watch = lockup["rendererContext"]["commandContext"]["onTap"]["innertubeCommand"]["watchEndpoint"];
         if (!ListCode(watch["videoId"].String(), id, item))
             return false;
         const TJson thumbnail = lockup["contentImage"]["collectionThumbnailViewModel"]["primaryThumbnail"]["thumbnailViewModel"];
-        item.VideoCount = BadgeText(thumbnail);
+        item.VideoCount = FirstBadge(thumbnail, false);
         item.ThumbURL = FirstThumbnail(thumbnail["image"]["sources"]);
     } else {
         return false;

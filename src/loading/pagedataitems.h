@@ -1,7 +1,9 @@
 #pragma once
 // One result of today's page data, read into a TResultItem: videos, lists (old playlist and
-// Mix renderers and today's lockups) and movies. Channels, shelves, Shorts, ads, spelling
-// notices, continuation items and unknown kinds are not results.
+// Mix renderers and today's lockups) and movies. Channels, shelves, Shorts, ads
+// (adSlotRenderer), notices ("Did you mean", "Including results for", search friction,
+// emergency and clarification boxes, info panels), continuation items and unknown kinds are
+// not results: only the kinds read here are.
 
 #include "foundation/records.h"
 #include "loading/pagedata.h"

@@ -1,11 +1,13 @@
 // The real window against the local site serving copies of what the site serves today: a
-// search, its next batch posted for and replayed from the cache, a watch page, a video
-// opened inside a Mix, and answers that are no page.
+// search, its next batch posted for and replayed from the cache, the last batch, a watch page,
+// a video opened inside a Mix, related videos and a description of 2026, and answers that
+// are no page.
 
 #include "dialogs/windows/tform2.h"
 #include "dialogs/windows/tform8.h"
 #include "foundation/fetcher.h"
 #include "lists/windows/tform5.h"
+#include "loading/responsevariants.h"
 #include "support/mainwindowfixture.h"
 #include "support/standins.h"
 #include "support/testfiles.h"
@@ -122,6 +124,85 @@ TEST_F(TodaysLayoutTest, ASearchAndItsNextBatchWorkAndComeBackFromTheCacheAfterA
     EXPECT_EQ(Page(0).SearchURL, batchAddress);
     EXPECT_EQ(Page(0).ItemCount, 6);
     EXPECT_EQ(Posts(), 1);
+}
+
+TEST_F(TodaysLayoutTest, TheLastBatchShowsNoResultsAndNoNextBatchAndComesBackFromTheCache)
+{
+    ServeResponse("/results?q=superman", "search-superman-theme-list-2021.html");
+    TSiteAnswer batch;
+    batch.Body = Response("search-continuation-2026.json");
+    batch.ContentType = "application/json";
+    Site.ServePost(BatchEndpoint, batch);
+    Click(Form->newbtn);
+    Search("superman");
+    ASSERT_TRUE(WaitShown(0));
+    Click(Form->PagerButtons[0]);
+    ASSERT_TRUE(WaitShown(0));
+    ASSERT_EQ(Page(0).ItemCount, 6);
+    ASSERT_TRUE(Form->PagerButtons[0]->isVisible());
+
+    // The site has no more results: it answers with the frame of a results page alone.
+    TSiteAnswer last = batch;
+    last.Body = WithoutMembers(batch.Body, {"onResponseReceivedCommands", "frameworkUpdates"});
+    Site.ServePost(BatchEndpoint, last);
+    Click(Form->PagerButtons[0]);
+    ASSERT_TRUE(WaitShown(0));
+    EXPECT_EQ(Caption(0), "YT SEARCH");
+    EXPECT_FALSE(Page(0).Failed);
+    EXPECT_EQ(Page(0).ItemCount, 0);
+    EXPECT_FALSE(Form->infotext[0]->isVisible());
+    EXPECT_FALSE(Form->PagerButtons[0]->isVisible());
+    EXPECT_EQ(Posts(), 2);
+    const std::string lastAddress = Page(0).SearchURL;
+    EXPECT_EQ(Page(0).NavSteps.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(CacheDir() + CacheFileName(lastAddress))) << lastAddress;
+
+    // Kept like any page: with the site gone, Back and Forward bring both batches back.
+    Site.ServePost(BatchEndpoint, HangingAnswer());
+    Click(Form->Button12);
+    ASSERT_TRUE(WaitShown(0));
+    EXPECT_EQ(Page(0).ItemCount, 6);
+    EXPECT_TRUE(Form->PagerButtons[0]->isVisible());
+    Click(Form->Button13);
+    ASSERT_TRUE(WaitShown(0));
+    EXPECT_EQ(Caption(0), "YT SEARCH");
+    EXPECT_EQ(Page(0).SearchURL, lastAddress);
+    EXPECT_EQ(Page(0).ItemCount, 0);
+    EXPECT_FALSE(Form->PagerButtons[0]->isVisible());
+    EXPECT_EQ(Posts(), 2);
+}
+
+TEST_F(TodaysLayoutTest, RelatedVideosOf2026ShowTheirRunningTimesAndTheDescriptionItsLinksWhole)
+{
+    // As served, and with its cut link to another site made a cut link to a video.
+    const std::string served = Response("watch-3sbYbckT1VY-2026.json");
+    const std::string cut = WithDescriptionCommand(
+        ReplacedAll(served, "https://open.spotify.com/intl-de/arti...", "https://www.youtube.com/watch?v=ZViWW..."), 599,
+        40, "{\"watchEndpoint\":{\"videoId\":\"ZViWWpA2AFk\",\"startTimeSeconds\":42}}");
+    Site.Serve("/watch?v=3sbYbckT1VY", 200, served);
+    Site.Serve("/watch?v=cut", 200, cut);
+
+    OpenVideo("3sbYbckT1VY");
+    const int tab = Form->CurrentTab();
+    ASSERT_TRUE(WaitShown(tab));
+    EXPECT_EQ(Form->Edit1->text().toStdString(), "Engineers vs Pumpkin Carving 2.0");
+    ASSERT_EQ(Page(tab).ItemCount, 20);
+    EXPECT_EQ(SlotText(0), "Engineers vs Pumpkin Carving\n\n17:31 | CrunchLabs :: 15m views\n\n");
+    EXPECT_EQ(SlotText(5), "I FOUND THE MOST CURSED SEEDS IN MINECRAFT | PrestonPlayz\n\n2:20:46 | PrestonPlayz Top Videos"
+                           " :: 3.1m views\n\n");
+    // Two uploaders, as the site names them.
+    EXPECT_EQ(SlotText(10), "Engineers vs Junkyard RC Car Death Match\n\n18:52 | Mark Rober and CrunchLabs :: 29m views\n\n");
+    const std::string description = Windows().Form2->Memo1->toPlainText().toStdString();
+    EXPECT_NE(description.find("\nDanijel Zambo - https://open.spotify.com/intl-de/artist/1ZD9ri2wmZZPL4qs92sXZX?si="
+                               "iI7jkn-qSY-6NKo931314Q\n"),
+              std::string::npos)
+        << description;
+
+    OpenVideo("cut");
+    const std::string written = Windows().Form2->Memo1->toPlainText().toStdString();
+    EXPECT_NE(written.find("\nDanijel Zambo - " + Site.HttpOrigin() + "/watch?v=ZViWWpA2AFk&t=42s\n"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("..."), std::string::npos) << written;
 }
 
 TEST_F(TodaysLayoutTest, AWatchPageAndAVideoOpenedInsideAMix)

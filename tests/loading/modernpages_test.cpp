@@ -1,11 +1,14 @@
 // Responses of today's layout that the site really served, read through the scrapers the
 // program runs: search pages and endpoint answers, the grid variant, a next batch, watch
-// pages of three years and a video opened inside a Mix.
+// pages of three years and a video opened inside a Mix; and small variants made from them
+// where no recorded answer shows a case: the last batch, badges held elsewhere, a cut link
+// to a video.
 
 #include "foundation/siteaddresses.h"
 #include "loading/continuation.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
+#include "responsevariants.h"
 #include "scrapetestsource.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +82,10 @@ TEST(ModernPages, SearchAnswersGiveTheirResultsInPageOrderAndTheNextBatchLink)
         {"search-api-on-board-ing-2026.json", 20, 0, "RCh7ZS-hkZY", "vSwSn5XI2tg", "EqUDEgxvbiBib2Fy", "2.20260123.01.00"},
         // A batch: six videos between two Shorts shelves, and a token of its own.
         {"search-continuation-2026.json", 6, 0, "SQKCrL1tgrQ", "SkrsapV3MuA", "EpUBEgR0ZXN0GowB", "2.20260630.03.00"},
+        // "Including results for" is no result.
+        {"search-api-shorts-2026.json", 20, 0, "cf9TKMjSK3Q", "srDpvEnGQg4", "EqADEgcjc2hvcnRz", "2.20260630.03.00"},
+        // Five ads and two Shorts shelves are left out; the twentieth result is the shelf's eighth video.
+        {"search-api-test-2024.json", 20, 0, "dbjPnXaacAU", "VcdiCuhR09s", "ErkDEgR0ZXN0GrAD", "2.20240718.01.00"},
     };
     for (const auto& c : cases) {
         TModernRun run(ModernPage(c.file));
@@ -174,6 +181,9 @@ TEST(ModernPages, WatchPagesGiveTitlesTheWholeDescriptionAndRelatedVideos)
         // An ad is skipped; a playlist and two Mixes are among the related videos.
         {"watch-h_uyq8oGDvU-2022.html", "h_uyq8oGDvU", "Don't Cry No Tears (2016 Remaster)", 20, 3, "uX9k9aoX6gk",
          "Provided to YouTube by Reprise\n\nDon't Cry No Tears", 0},
+        // A video of two uploaders; its running times sit where the site put them in 2026.
+        {"watch-3sbYbckT1VY-2026.json", "3sbYbckT1VY", "Engineers vs Pumpkin Carving 2.0", 20, 0, "ZViWWpA2AFk",
+         "\nDanijel Zambo - https://open.spotify.com/intl-de/artist/1ZD9ri2wmZZPL4qs92sXZX?si=iI7jkn-qSY-6NKo931314Q\n", 0},
         // The site's watch answer: no player data, so the description's shortened links are
         // written out from its link runs.
         {"watch-FAqYW76GLPA-list-2026.json", "FAqYW76GLPA&list=RDFAqYW76GLPA",
@@ -256,10 +266,11 @@ TEST(ModernPages, AVideoOpenedInAMixGetsTheListPanelInOrder)
 TEST(ModernPages, EachFileIsReadOnlyAsWhatItIsAndACutOffCopyFailsWithoutBeingKept)
 {
     const std::vector<std::string> files = ModernFiles();
-    ASSERT_EQ(files.size(), 13u);
+    ASSERT_EQ(files.size(), 17u);
     for (const std::string& file : files) {
         const std::string body = ModernPage(file);
         const bool search = file.starts_with("search-"), watch = file.starts_with("watch-");
+        const bool consent = file.starts_with("consent-");
         TModernRun asSearch(body), asWatch(body);
         asSearch.Search();
         asWatch.Watch("x&list=L");
@@ -268,10 +279,12 @@ TEST(ModernPages, EachFileIsReadOnlyAsWhatItIsAndACutOffCopyFailsWithoutBeingKep
         for (TModernRun* run : {&asSearch, &asWatch}) {
             EXPECT_EQ(size_t(run->Page.ItemCount), run->Page.Items.size()) << file;
             EXPECT_LE(run->Page.ItemCount, MaxResultItems) << file;
-            EXPECT_EQ(run->Page.Refusal, TRefusal::None) << file;
+            EXPECT_EQ(run->Page.Refusal, consent ? TRefusal::ConsentPage : TRefusal::None) << file;
             // What could not be read is dropped from the cache; what was read is kept.
             EXPECT_EQ(run->Source.Forgotten.size(), run->Outcome == TScrapeOutcome::Failed ? 1u : 0u) << file;
         }
+        if (consent)
+            continue;   // no page data to cut
 
         // Cut inside the page data, near its end and in its middle: no object, no page.
         const size_t dataStart = body.starts_with("{") ? 0 : body.find("var ytInitialData = ");
@@ -286,6 +299,162 @@ TEST(ModernPages, EachFileIsReadOnlyAsWhatItIsAndACutOffCopyFailsWithoutBeingKep
             EXPECT_EQ(truncatedSearch.Source.Forgotten, std::vector<std::string>{SearchURL}) << file;
         }
     }
+}
+
+TEST(ModernPages, NoticesAdsShortsAndChannelsOfNewerAnswersAreNoResults)
+{
+    // 2024: ads and Shorts shelves among the first twelve videos, then a shelf counting in place.
+    TModernRun ads(ModernPage("search-api-test-2024.json"));
+    ASSERT_EQ(ads.Search().Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(Codes(ads.Page.Items),
+              (std::vector<std::string>{"dbjPnXaacAU", "3J0VZ6JX60w", "1_yZE_pv3wE", "07CQ6hiLnbk", "-0qw_CM1VAQ",
+                                        "9ll2_BDZpI4", "sq0PPeciXU4", "7V6XVe5xoj8", "u96aQdyRS9E", "uoOlHqjZT70",
+                                        "iVbopWyBR5Y", "moh4EN8wJYk", "K0NpP2M5Nsw", "FWpkmFvRSO0", "R7Yqx3sE9vE",
+                                        "hhP-dcPBoro", "Z-7oADTqthQ", "EY1YEYvfQSE", "8I5swmUFbkw", "VcdiCuhR09s"}));
+
+    // The notice at the top of the Shorts search, and the kinds seen in its place since.
+    const std::string shorts = ModernPage("search-api-shorts-2026.json");
+    for (const std::string notice : {"includingResultsForRenderer", "searchFrictionViewModel", "emergencyOneboxRenderer",
+                                     "clarificationRenderer", "infoPanelContainerRenderer", "adSlotRenderer",
+                                     "channelRenderer", "reelShelfRenderer"}) {
+        TModernRun run(ReplacedAll(shorts, "{\"includingResultsForRenderer\":", "{\"" + notice + "\":"));
+        ASSERT_EQ(run.Search().Outcome, TScrapeOutcome::Completed) << notice;
+        ASSERT_EQ(run.Page.ItemCount, 20) << notice;
+        EXPECT_EQ(run.Page.Items.front().Code, "cf9TKMjSK3Q") << notice;
+        EXPECT_EQ(run.Page.PagerCount, 1) << notice;
+    }
+    // A live video: no running time, its viewers in place of views.
+    TModernRun live(shorts);
+    live.Search();
+    EXPECT_EQ(live.Page.Items.at(1).Code, "1kHYUXt5glM");
+    EXPECT_EQ(live.Page.Items.at(1).Duration, "");
+    EXPECT_EQ(live.Page.Items.at(1).Views, "2,283 watching");
+
+    // Shorts shelves and ads among related videos are none either.
+    const std::string related = "\"secondaryResults\":{\"secondaryResults\":{\"results\":[";
+    TModernRun watch(ReplacedAll(ModernPage("watch-3sbYbckT1VY-2026.json"), related,
+                                 related + "{\"reelShelfRenderer\":{\"items\":[{\"reelItemRenderer\":{\"videoId\":\"short1\"}}]}},"
+                                           "{\"adSlotRenderer\":{\"videoId\":\"ad1\"}},"));
+    ASSERT_EQ(watch.Watch("3sbYbckT1VY").Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(watch.Page.ItemCount, 20);
+    EXPECT_EQ(watch.Page.Items.front().Code, "ZViWWpA2AFk");
+}
+
+TEST(ModernPages, TheLastBatchIsAPageWithoutResultsThatIsKept)
+{
+    // The site's answer once a search has no more results: the frame of a results page only.
+    const std::string batch = ModernPage("search-continuation-2026.json");
+    const std::string last = WithoutMembers(batch, {"onResponseReceivedCommands", "frameworkUpdates"});
+    ASSERT_NE(last.find("\"estimatedResults\""), std::string::npos);
+    ASSERT_NE(last.find("\"topbar\""), std::string::npos);
+    const std::string target = PagerLinkURL(ContinuationQuery({"EpUBEgR0ZXN0GowB", "WEB", "2.20260630.03.00"}));
+
+    TModernRun run(last);
+    ASSERT_EQ(run.Search(target).Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(run.Source.Posted.size(), 1u);
+    EXPECT_EQ(run.Page.Title, "YT SEARCH");
+    EXPECT_TRUE(run.Page.PlainTexts);
+    EXPECT_EQ(run.Page.ItemCount, 0);
+    EXPECT_TRUE(run.Page.Items.empty());
+    EXPECT_EQ(run.Page.PagerCount, 0);
+    EXPECT_TRUE(run.Page.PagerLinks.empty());
+    EXPECT_TRUE(run.Source.Forgotten.empty());
+    EXPECT_EQ(run.Page.SearchURL, target);
+
+    // Neither page data nor a count of results: no page, and not kept.
+    for (const std::string& body : {WithoutMembers(last, {"estimatedResults"}), std::string("{}")}) {
+        TModernRun none(body);
+        EXPECT_EQ(none.Search(target).Outcome, TScrapeOutcome::Failed);
+        EXPECT_EQ(none.Source.Forgotten, std::vector<std::string>{target});
+    }
+}
+
+TEST(ModernPages, RelatedVideosGetTheirRunningTimesWhereverTheSiteHoldsThemAndOnlyThose)
+{
+    const std::string served = ModernPage("watch-3sbYbckT1VY-2026.json");
+    const std::string holder = "\"thumbnailBottomOverlayViewModel\":{\"badges\":[";
+    const struct {
+        std::string name, body;
+        std::string first, sixth;   // Items[0] and Items[5]
+    } cases[] = {
+        {"as served in 2026", served, "17:31", "2:20:46"},
+        {"the holder before 2026-04", ReplacedAll(served, holder, "\"thumbnailOverlayBadgeViewModel\":{\"thumbnailBadges\":["),
+         "17:31", "2:20:46"},
+        {"a holder not seen yet", ReplacedAll(served, holder, "\"thumbnailBadgeRowViewModel\":{\"badges\":["), "17:31",
+         "2:20:46"},
+        {"a badge that is no running time first",
+         ReplacedAll(served, holder, holder + "{\"thumbnailBadgeViewModel\":{\"text\":\"4K\"}},"), "17:31", "2:20:46"},
+        {"live", ReplacedAll(ReplacedAll(served, "{\"text\":\"17:31\"", "{\"text\":\"LIVE\""), "{\"text\":\"2:20:46\"",
+                             "{\"text\":\"1,234 watching\""),
+         "", ""},
+    };
+    for (const auto& c : cases) {
+        TModernRun run(c.body);
+        ASSERT_EQ(run.Watch("3sbYbckT1VY").Outcome, TScrapeOutcome::Completed) << c.name;
+        ASSERT_EQ(run.Page.ItemCount, 20) << c.name;
+        EXPECT_EQ(run.Page.Items[0].Duration, c.first) << c.name;
+        EXPECT_EQ(run.Page.Items[5].Duration, c.sixth) << c.name;
+        EXPECT_EQ(run.Page.Items[19].Duration, "14:58") << c.name;
+        for (size_t i = 1; i < run.Page.Items.size(); ++i) {
+            if (i != 5) {
+                EXPECT_FALSE(run.Page.Items[i].Duration.empty()) << c.name << " " << run.Page.Items[i].Code;
+            }
+        }
+    }
+
+    // Before 2026-04: a live video's badge "LIVE" is no running time; a Mix keeps its count badge.
+    TModernRun earlier(ModernPage("watch-FAqYW76GLPA-list-2026.json"));
+    ASSERT_EQ(earlier.Watch("FAqYW76GLPA").Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(earlier.Page.Items.at(0).Duration, "3:33:13");
+    EXPECT_EQ(earlier.Page.Items.at(14).Duration, "");
+    EXPECT_EQ(earlier.Page.Items.at(14).Views, "1.4k watching");
+    EXPECT_EQ(earlier.Page.Items.at(3).VideoCount, "Mix");
+}
+
+TEST(ModernPages, AVideoOfSeveralUploadersIsBylinedAsTheSiteShowsIt)
+{
+    // The owner's byline opens a dialog of collaborators and has no title of its own.
+    TModernRun run(ModernPage("watch-3sbYbckT1VY-2026.json"));
+    ASSERT_EQ(run.Watch("3sbYbckT1VY").Outcome, TScrapeOutcome::Completed);
+    EXPECT_EQ(run.Page.VideoTitle, "Engineers vs Pumpkin Carving 2.0");
+    EXPECT_EQ(Describe(run.Page.Items.at(10)),
+              "Code=Xg1ro-zG7AM | Title=Engineers vs Junkyard RC Car Death Match | Channel=Mark Rober and CrunchLabs"
+              " | Age= | Views=29m views | Snippet= | ThumbURL=https://i.ytimg.com/vi/Xg1ro-zG7AM/hqdefault.jpg?sqp="
+              "-oaymwEbCKgBEF5IVfKriqkDDggBFQAAiEIYAXABwAEG&rs=AOn4CLAjjwNNqVMCBosXVf1oK0bJ0Ou0Tg"
+              " | Duration=18:52 | VideoCount= | IsList=0");
+}
+
+TEST(ModernPages, ACutLinkToAVideoInTheDescriptionIsWrittenOutWhole)
+{
+    const std::string served = ModernPage("watch-3sbYbckT1VY-2026.json");
+    // The cut link "https://open.spotify.com/intl-de/arti..." (40 units at 599) becomes a cut
+    // link to a video, the chip "  / andrewapplepie  " (20 at 525) a cut chip of one, and the
+    // first link (34 at 156) a whole one, written out as it is.
+    const std::string watchCommand =
+        "{\"commandMetadata\":{\"webCommandMetadata\":{\"url\":\"/watch?v=ZViWWpA2AFk&t=42s\",\"webPageType\":"
+        "\"WEB_PAGE_TYPE_WATCH\",\"rootVe\":3832}},\"watchEndpoint\":{\"videoId\":\"ZViWWpA2AFk\",\"startTimeSeconds\":42}}";
+    std::string body = ReplacedAll(served, "https://open.spotify.com/intl-de/arti...", "https://www.youtube.com/watch?v=ZViWW...");
+    body = WithDescriptionCommand(body, 599, 40, watchCommand);
+    const std::string nbsp = "\xC2\xA0";
+    body = ReplacedAll(body, nbsp + nbsp + "/" + nbsp + "andrewapplepie" + nbsp + nbsp,
+                       nbsp + nbsp + nbsp + "Engineers vs..." + nbsp + nbsp);
+    body = WithDescriptionCommand(body, 525, 20,
+                                  "{\"commandMetadata\":{\"webCommandMetadata\":{\"url\":\"/watch?v=JinpVA6p8Mo\"}},"
+                                  "\"watchEndpoint\":{\"videoId\":\"JinpVA6p8Mo\",\"playlistId\":\"PLrj\"}}");
+    body = WithDescriptionCommand(body, 156, 34, watchCommand);
+    // A link of the site's own given as a path.
+    body = WithDescriptionCommand(body, 283, 31, "{\"urlEndpoint\":{\"url\":\"/watch?v=0XgcOz95hTs\"}}");
+
+    TModernRun run(body);
+    ASSERT_EQ(run.Watch("3sbYbckT1VY").Outcome, TScrapeOutcome::Completed);
+    const std::string& description = run.Page.Description;
+    const std::string origin = SiteOrigin();
+    for (const std::string& piece :
+         {"\nDanijel Zambo - " + origin + "/watch?v=ZViWWpA2AFk&t=42s\n", "\nAndrew Applepie - " + origin + "/watch?v=JinpVA6p8Mo&list=PLrj\n",
+          std::string("Get 2 FREE boxes at https://crunchlabs.com/Pumpkin2025\n"), "\nBuild Box: " + origin + "/watch?v=0XgcOz95hTs\n",
+          std::string("\nBlue Wednesday - https://soundcloud.com/bluewednesday\n")})
+        EXPECT_NE(description.find(piece), std::string::npos) << piece << "\n" << description;
+    EXPECT_EQ(description.find("..."), std::string::npos) << description;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "loading/continuation.h"
 #include "loading/modernwatch.h"
 #include "loading/pagedata.h"
+#include "loading/pagedataitems.h"
 #include "loading/refusal.h"
 #include "loading/searchscraper.h"
 #include "loading/tabcaption.h"
@@ -127,6 +128,15 @@ TEST(PageData, AMissingFieldStaysEmptyAndAResultWithoutAVideoIsNone)
         {"a list without a count", "{\"playlistRenderer\":{\"playlistId\":\"PL1\",\"navigationEndpoint\":{\"watchEndpoint\":"
                                    "{\"videoId\":\"d\"}},\"title\":{\"simpleText\":\"L\"}}}",
          "Code=d&list=PL1 | Title=L | Channel= | Age= | Views= | Snippet= | ThumbURL= | Duration= | VideoCount= | IsList=1"},
+        // Its link opens the list of uploaders.
+        {"a byline of several uploaders",
+         "{\"videoRenderer\":{\"videoId\":\"e\",\"ownerText\":{\"runs\":[{\"text\":\"A and B\",\"navigationEndpoint\":"
+         "{\"showDialogCommand\":{\"panelLoadingStrategy\":{\"inlineContent\":{}}}}}]},\"lengthText\":{\"simpleText\":\"1:00\"}}}",
+         "Code=e | Title= | Channel=A and B | Age= | Views= | Snippet= | ThumbURL= | Duration=1:00 | VideoCount= | IsList=0"},
+        {"a video lockup named only by its link",
+         "{\"lockupViewModel\":{\"contentType\":\"LOCKUP_CONTENT_TYPE_VIDEO\",\"rendererContext\":{\"commandContext\":"
+         "{\"onTap\":{\"innertubeCommand\":{\"watchEndpoint\":{\"videoId\":\"w\",\"playlistId\":\"RDw\"}}}}}}}",
+         "Code=w | Title= | Channel= | Age= | Views= | Snippet= | ThumbURL= | Duration= | VideoCount= | IsList=0"},
         {"a movie", "{\"movieRenderer\":{\"videoId\":\"m\",\"title\":{\"runs\":[{\"text\":\"M\"}]},\"lengthText\":"
                     "{\"simpleText\":\"2:11:40\"},\"longBylineText\":{\"runs\":[{\"text\":\"YouTube Movies\"}]}}}",
          "Code=m | Title=M | Channel=YouTube Movies | Age= | Views= | Snippet= | ThumbURL= | Duration=2:11:40 | VideoCount="
@@ -150,6 +160,38 @@ TEST(PageData, AMissingFieldStaysEmptyAndAResultWithoutAVideoIsNone)
             ASSERT_EQ(run.Page.ItemCount, 1) << c.name;
             EXPECT_EQ(Describe(run.Page.Items[0]), c.described) << c.name;
         }
+    }
+}
+
+TEST(PageData, ALockupsRunningTimeIsItsFirstBadgeThatIsOne)
+{
+    const auto lockup = [](const std::vector<std::string>& badges) {
+        std::string list;
+        for (const std::string& text : badges)
+            list += (list.empty() ? "" : ",") + std::string("{\"thumbnailBadgeViewModel\":{\"text\":\"") + text + "\"}}";
+        return "{\"contentId\":\"v\",\"contentType\":\"LOCKUP_CONTENT_TYPE_VIDEO\",\"contentImage\":{\"thumbnailViewModel\":"
+               "{\"overlays\":[{\"animatedThumbnailOverlayViewModel\":{}},{\"thumbnailBottomOverlayViewModel\":{\"badges\":["
+               + list + "]}}]}}}";
+    };
+    const struct {
+        std::vector<std::string> badges;
+        std::string duration;
+    } cases[] = {
+        {{"0:41"}, "0:41"},
+        {{"10:17:51"}, "10:17:51"},
+        {{"1234:56:07"}, "1234:56:07"},
+        {{"LIVE", "3:00"}, "3:00"},
+        {{"4K", "CC", "59:59"}, "59:59"},
+        // Nothing that is not a running time.
+        {{"LIVE"}, ""}, {{"SHORTS"}, ""}, {{"6 videos"}, ""}, {{"1,234"}, ""}, {{"1:2"}, ""}, {{"12:345"}, ""},
+        {{"1:02:03:04"}, ""}, {{":41"}, ""}, {{"12345:00"}, ""}, {{"1:0a"}, ""}, {{"1.02"}, ""}, {{""}, ""}, {{}, ""},
+    };
+    for (const auto& c : cases) {
+        TPageData data;
+        ASSERT_TRUE(data.Parse("{\"lockupViewModel\":" + lockup(c.badges) + "}"));
+        TResultItem item;
+        ASSERT_TRUE(ReadResultItem(data.Root(), TResultPlace::WatchPage, item));
+        EXPECT_EQ(item.Duration, c.duration) << (c.badges.empty() ? "none" : c.badges[0]);
     }
 }
 
@@ -339,9 +381,36 @@ TEST(DescriptionWithLinks, WritesEachLinkOutWholeCountingInUtf16Units)
                                              {3, 99, "https://past"}},
          "\xF0\x9F\x91\x87https://oky"},
         {"no links", "plain & simple", {}, "plain & simple"},
+        {"a path of the site's own", "open here", {{5, 4, "/watch?v=x"}}, "open " + SiteOrigin() + "/watch?v=x"},
+        // A link that only names a video is written out where it is shown cut short.
+        {"a cut link to a video", "see https://www.youtube.com/watch?v=ab...!",
+         {{4, 37, "https://www.youtube.com/watch?v=abcdefghijk", true}}, "see https://www.youtube.com/watch?v=abcdefghijk!"},
+        {"a cut chip", "a \xC2\xA0\xC2\xA0" "Engin...\xC2\xA0\xC2\xA0 b", {{2, 12, "https://v/1", true}}, "a https://v/1 b"},
+        {"an ellipsis", "Engin\xE2\x80\xA6", {{0, 6, "https://v/2", true}}, "https://v/2"},
+        {"a time in the video", "at 1:23 it breaks", {{3, 4, "https://v/3", true}}, "at 1:23 it breaks"},
+        {"a whole chip", "\xC2\xA0" "Engineers\xC2\xA0", {{0, 11, "https://v/4", true}}, "\xC2\xA0" "Engineers\xC2\xA0"},
+        {"dots inside", "a...b", {{0, 5, "https://v/5", true}}, "a...b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DescriptionWithLinks(c.content, c.links), c.expected) << c.name;
+}
+
+TEST(DescriptionWithLinks, TheOlderRunsOfAWatchAnswerWriteOutCutLinksToVideosToo)
+{
+    const auto run = [](const std::string& text, const std::string& endpoint = {}) {
+        return "{\"text\":\"" + text + "\"" + (endpoint.empty() ? "" : ",\"navigationEndpoint\":" + endpoint) + "}";
+    };
+    const std::string runs =
+        run("see ") + "," + run("https://www.youtube.com/watch?v=abc...", "{\"watchEndpoint\":{\"videoId\":\"abcdefghijk\"}}")
+        + "," + run(" from ") + "," + run("1:23", "{\"watchEndpoint\":{\"videoId\":\"self\",\"startTimeSeconds\":83}}") + ","
+        + run(" or ") + ","
+        + run("a...", "{\"commandMetadata\":{\"webCommandMetadata\":{\"url\":\"/watch?v=q&t=5s\"}},\"watchEndpoint\":{}}") + ","
+        + run(" and ") + "," + run("amzn.to/x", "{\"urlEndpoint\":{\"url\":\"/redirect?q=https%3A%2F%2Famzn.to%2Fxyz&v=self\"}}");
+    TRun watch("{\"contents\":{\"twoColumnWatchNextResults\":{\"results\":{\"results\":{\"contents\":["
+               "{\"videoSecondaryInfoRenderer\":{\"description\":{\"runs\":[" + runs + "]}}}]}}}}}");
+    ASSERT_EQ(watch.Watch("self"), TScrapeOutcome::Completed);
+    EXPECT_EQ(watch.Page.Description, "see " + WatchPageURL("abcdefghijk") + " from 1:23 or " + SiteOrigin()
+                                          + "/watch?v=q&t=5s and https://amzn.to/xyz");
 }
 
 } // namespace
