@@ -9,7 +9,7 @@
 //   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
-#include "support/sitepages.h"
+#include "localsite/sitepages.h"
 
 #include <QGuiApplication>
 

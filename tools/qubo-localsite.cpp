@@ -6,7 +6,7 @@
 // Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM; with --log, the
 // requests it received are then written to that file, one "METHOD TARGET" a line.
 
-#include "support/localsite.h"
+#include "localsite/localsite.h"
 
 #include <signal.h>
 

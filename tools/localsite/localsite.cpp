@@ -1,7 +1,7 @@
-#include "localsite.h"
+#include "localsite/localsite.h"
 
-#include "compression.h"
-#include "localsitehttp2.h"
+#include "localsite/compression.h"
+#include "localsite/http2.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>

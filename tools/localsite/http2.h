@@ -2,7 +2,7 @@
 // The local stand-in site's HTTP/2 side: one TLS connection whose client chose "h2", its
 // requests multiplexed, each answered after its own delay. Used by localsite.cpp only.
 
-#include "support/localsite.h"
+#include "localsite/localsite.h"
 
 #include <chrono>
 #include <cstdint>
