@@ -1,16 +1,13 @@
 #include "localsite/localsite.h"
 
-#include "localsite/compression.h"
+#include "localsite/certificate.h"
+#include "localsite/connection.h"
+#include "localsite/http1.h"
 #include "localsite/http2.h"
-
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
+#include "localsite/httpmessage.h"
+#include "localsite/setupfailure.h"
+#include "localsite/sitebackend.h"
+#include "localsite/sslhandles.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,16 +19,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <list>
 #include <mutex>
-#include <stdexcept>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -39,118 +30,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// A test never needs more; anything bigger is a broken client and ends the connection.
-constexpr size_t MaxHeadBytes = 64 * 1024;
-constexpr size_t MaxDiscardedBodyBytes = 16 * 1024 * 1024;
 // Far above the thumbnails of a page, so that a burst of connections is never dropped (the
 // kernel may cap it lower, at net.core.somaxconn).
 constexpr int ListenBacklog = 4096;
-
-struct TSslDeleter {
-    void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
-    void operator()(SSL* p) const { SSL_free(p); }
-    void operator()(X509* p) const { X509_free(p); }
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-    void operator()(BIO* p) const { BIO_free(p); }
-    void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
-};
-template <typename T>
-using TSslPtr = std::unique_ptr<T, TSslDeleter>;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::runtime_error("local site: " + what);
-}
-
-[[noreturn]] void FailSystem(const std::string& what)
-{
-    Fail(what + ": " + std::strerror(errno));
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Self-signed, valid for 127.0.0.1 from an hour ago for a week. The extensions are those of
-// an ordinary self-signed server certificate, so strict verifiers accept it as its own anchor.
-void MakeCertificate(TSslPtr<EVP_PKEY>& key, TSslPtr<X509>& cert)
-{
-    key.reset(EVP_EC_gen("P-256"));
-    cert.reset(X509_new());
-    if (!key || !cert)
-        Fail("cannot create the test key");
-    X509* x = cert.get();
-    uint64_t serial = 0;
-    RAND_bytes(reinterpret_cast<unsigned char*>(&serial), sizeof serial);
-    X509_set_version(x, 2);
-    ASN1_INTEGER_set_uint64(X509_get_serialNumber(x), (serial >> 1) | 1);
-    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(x), 7 * 24 * 3600);
-    X509_set_pubkey(x, key.get());
-    X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(x, name);
-
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, x, x, nullptr, nullptr, 0);
-    const struct {
-        int nid;
-        const char* value;
-    } extensions[] = {
-        {NID_basic_constraints, "critical,CA:TRUE"},
-        {NID_key_usage, "critical,digitalSignature,keyCertSign"},
-        {NID_ext_key_usage, "serverAuth"},
-        {NID_subject_alt_name, "IP:127.0.0.1"},
-        {NID_subject_key_identifier, "hash"},
-        {NID_authority_key_identifier, "keyid:always"},   // needs the key identifier above
-    };
-    for (const auto& e : extensions) {
-        TSslPtr<X509_EXTENSION> ext(X509V3_EXT_conf_nid(nullptr, &context, e.nid, e.value));
-        if (!ext || !X509_add_ext(x, ext.get(), -1))
-            Fail("cannot add a certificate extension");
-    }
-    if (!X509_sign(x, key.get(), EVP_sha256()))
-        Fail("cannot sign the test certificate");
-}
-
-std::string WriteCertificateFile(X509* cert)
-{
-    TSslPtr<BIO> pem(BIO_new(BIO_s_mem()));
-    if (!pem || !PEM_write_bio_X509(pem.get(), cert))
-        Fail("cannot write the certificate");
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(pem.get(), &data);
-
-    std::string path = (std::filesystem::temp_directory_path() / "qubo-localsite-XXXXXX.pem").string();
-    const int fd = mkstemps(path.data(), 4);
-    if (fd < 0)
-        FailSystem("cannot create " + path);
-    long written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size_t(size - written));
-        if (n <= 0) {
-            close(fd);
-            unlink(path.c_str());
-            Fail("cannot write " + path);
-        }
-        written += n;
-    }
-    close(fd);
-    return path;
-}
 
 int Listen(int port, int& boundPort)
 {
@@ -173,370 +55,6 @@ int Listen(int port, int& boundPort)
     }
     boundPort = ntohs(address.sin_port);
     return fd;
-}
-
-// Waits until `fd` is ready for `events` or the stop pipe turns readable; false on a stop.
-bool WaitReady(int fd, short events, int stopFd)
-{
-    pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
-    for (;;) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (fds[1].revents)
-            return false;
-        if (fds[0].revents)
-            return true;   // ready, or an error that the next call reports
-    }
-}
-
-// 1 once `fd` is ready for `events`, 0 when `timeoutMs` ran out (negative: no limit), -1 when
-// the stop pipe turned readable.
-int WaitReadyWithin(int fd, short events, int stopFd, int timeoutMs)
-{
-    pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
-    for (;;) {
-        const int r = poll(fds, 2, timeoutMs);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || fds[1].revents)
-            return -1;
-        return r == 0 ? 0 : 1;
-    }
-}
-
-// Sleeps for `delay` unless the site stops first; false on a stop.
-bool SleepUnlessStopped(std::chrono::milliseconds delay, int stopFd)
-{
-    const TClock::time_point end = TClock::now() + delay;
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - TClock::now());
-        if (left.count() <= 0)
-            return true;
-        pollfd fd = {stopFd, POLLIN, 0};
-        const int r = poll(&fd, 1, int(std::min<int64_t>(left.count(), 1000 * 1000)));
-        if (r > 0)
-            return false;
-    }
-}
-
-// One accepted connection, plain or TLS. TLS runs over memory buffers and the socket is read
-// and written here, so every wait also watches the stop pipe and no write raises SIGPIPE.
-class TConnectionIo final : public TSiteStream {
-public:
-    TConnectionIo(int fd, int stopFd, SSL_CTX* tls) : Fd(fd), StopFd(stopFd)
-    {
-        if (!tls)
-            return;
-        Ssl.reset(SSL_new(tls));
-        BIO* in = BIO_new(BIO_s_mem());
-        BIO* out = BIO_new(BIO_s_mem());
-        if (!Ssl || !in || !out) {
-            BIO_free(in);
-            BIO_free(out);
-            Ssl.reset();
-            Broken = true;
-            return;
-        }
-        SSL_set_bio(Ssl.get(), in, out);
-        SSL_set_accept_state(Ssl.get());
-        TlsIn = in;
-        TlsOut = out;
-    }
-    ~TConnectionIo()
-    {
-        Ssl.reset();
-        ERR_clear_error();
-        close(Fd);
-    }
-    TConnectionIo(const TConnectionIo&) = delete;
-    TConnectionIo& operator=(const TConnectionIo&) = delete;
-
-    bool Handshake()
-    {
-        if (Broken)
-            return false;
-        if (!Ssl)
-            return true;
-        for (;;) {
-            const int r = SSL_do_handshake(Ssl.get());
-            if (!FlushTls())
-                return false;
-            if (r == 1)
-                return true;
-            if (SSL_get_error(Ssl.get(), r) != SSL_ERROR_WANT_READ || !FillTls())
-                return false;
-        }
-    }
-
-    // Appends what arrives next; false when the peer is gone or the site stops.
-    bool ReadSome(std::string& into)
-    {
-        char buffer[16384];
-        if (!Ssl) {
-            const ssize_t n = RecvRaw(buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            into.append(buffer, size_t(n));
-            return true;
-        }
-        for (;;) {
-            const int n = SSL_read(Ssl.get(), buffer, sizeof buffer);
-            if (!FlushTls())
-                return false;
-            if (n > 0) {
-                into.append(buffer, size_t(n));
-                return true;
-            }
-            if (SSL_get_error(Ssl.get(), n) != SSL_ERROR_WANT_READ || !FillTls())
-                return false;
-        }
-    }
-
-    int ReadSomeWithin(std::string& into, int timeoutMs) override
-    {
-        char buffer[16384];
-        for (;;) {
-            if (Ssl) {
-                const int n = SSL_read(Ssl.get(), buffer, sizeof buffer);
-                if (!FlushTls())
-                    return -1;
-                if (n > 0) {
-                    into.append(buffer, size_t(n));
-                    return 1;
-                }
-                if (SSL_get_error(Ssl.get(), n) != SSL_ERROR_WANT_READ)
-                    return -1;
-            }
-            const int ready = WaitReadyWithin(Fd, POLLIN, StopFd, timeoutMs);
-            if (ready <= 0)
-                return ready;
-            if (Ssl) {
-                if (!FillTls())
-                    return -1;
-                continue;
-            }
-            const ssize_t n = RecvRaw(buffer, sizeof buffer);
-            if (n <= 0)
-                return -1;
-            into.append(buffer, size_t(n));
-            return 1;
-        }
-    }
-
-    // The protocol the client and the site agreed on during the handshake ("h2"), if any.
-    std::string Negotiated() const
-    {
-        const unsigned char* name = nullptr;
-        unsigned int length = 0;
-        if (Ssl)
-            SSL_get0_alpn_selected(Ssl.get(), &name, &length);
-        return name ? std::string(reinterpret_cast<const char*>(name), length) : std::string();
-    }
-
-    bool WriteAll(std::string_view bytes) override
-    {
-        if (!Ssl)
-            return SendRaw(bytes.data(), bytes.size());
-        while (!bytes.empty()) {
-            const int chunk = int(std::min<size_t>(bytes.size(), 1 << 20));
-            const int n = SSL_write(Ssl.get(), bytes.data(), chunk);
-            if (n <= 0)
-                return false;
-            bytes.remove_prefix(size_t(n));
-            if (!FlushTls())
-                return false;
-        }
-        return true;
-    }
-
-    bool Resumed() const { return Ssl && SSL_session_reused(Ssl.get()) == 1; }
-
-    // Holds the connection silent until the peer closes it or the site stops.
-    void WaitForPeerClose()
-    {
-        std::string discarded;
-        while (ReadSome(discarded))
-            discarded.clear();
-    }
-
-private:
-    // Bytes read, or 0 when the peer is gone or the site stops.
-    ssize_t RecvRaw(char* buffer, size_t size)
-    {
-        for (;;) {
-            const ssize_t n = recv(Fd, buffer, size, MSG_DONTWAIT);
-            if (n >= 0)
-                return n;
-            if (errno == EINTR)
-                continue;
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitReady(Fd, POLLIN, StopFd))
-                return 0;
-        }
-    }
-
-    bool SendRaw(const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = send(Fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                data += n;
-                size -= size_t(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!WaitReady(Fd, POLLOUT, StopFd))
-                    return false;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool FillTls()
-    {
-        char buffer[16384];
-        const ssize_t n = RecvRaw(buffer, sizeof buffer);
-        return n > 0 && BIO_write(TlsIn, buffer, int(n)) == int(n);
-    }
-
-    bool FlushTls()
-    {
-        char buffer[16384];
-        while (BIO_ctrl_pending(TlsOut) > 0) {
-            const int n = BIO_read(TlsOut, buffer, sizeof buffer);
-            if (n <= 0 || !SendRaw(buffer, size_t(n)))
-                return false;
-        }
-        return true;
-    }
-
-    int Fd;
-    int StopFd;
-    TSslPtr<SSL> Ssl;
-    BIO* TlsIn = nullptr;    // owned by Ssl
-    BIO* TlsOut = nullptr;   // owned by Ssl
-    bool Broken = false;
-};
-
-struct TParsedHead {
-    bool Valid = false;
-    std::string Method;
-    std::string Target;
-    std::string Version;
-    std::map<std::string, std::string> Headers;
-};
-
-// The end of the request head (past its empty line), or npos while it is incomplete.
-size_t HeadEnd(const std::string& buffer)
-{
-    const size_t crlf = buffer.find("\r\n\r\n");
-    const size_t lf = buffer.find("\n\n");
-    const size_t a = crlf == std::string::npos ? std::string::npos : crlf + 4;
-    const size_t b = lf == std::string::npos ? std::string::npos : lf + 2;
-    return std::min(a, b);
-}
-
-TParsedHead ParseHead(std::string_view head)
-{
-    TParsedHead parsed;
-    size_t lineEnd = head.find('\n');
-    const std::string_view requestLine = Trim(head.substr(0, lineEnd));
-    const size_t space1 = requestLine.find(' ');
-    const size_t space2 = space1 == std::string_view::npos ? space1 : requestLine.find(' ', space1 + 1);
-    if (space2 == std::string_view::npos || requestLine.find(' ', space2 + 1) != std::string_view::npos)
-        return parsed;
-    parsed.Method = std::string(requestLine.substr(0, space1));
-    parsed.Target = std::string(requestLine.substr(space1 + 1, space2 - space1 - 1));
-    parsed.Version = std::string(requestLine.substr(space2 + 1));
-    if (parsed.Method.empty() || parsed.Target.empty() || parsed.Version.rfind("HTTP/", 0) != 0)
-        return parsed;
-
-    while (lineEnd != std::string_view::npos) {
-        const size_t start = lineEnd + 1;
-        lineEnd = head.find('\n', start);
-        const std::string_view line = Trim(head.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start));
-        if (line.empty())
-            continue;
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0)
-            return parsed;
-        const std::string name = Lower(line.substr(0, colon));
-        const std::string value(Trim(line.substr(colon + 1)));
-        auto [place, added] = parsed.Headers.emplace(name, value);
-        if (!added)
-            place->second += ", " + value;
-    }
-    parsed.Valid = true;
-    return parsed;
-}
-
-const char* ReasonPhrase(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Content Too Large";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
-
-// The head and the body of an answer; `encoding`, when not empty, is the body's Content-Encoding.
-std::pair<std::string, std::string> AnswerBytes(const TSiteAnswer& answer, bool close, const std::string& encoding = {})
-{
-    std::string head = "HTTP/1.1 " + std::to_string(answer.Status) + " " + ReasonPhrase(answer.Status) + "\r\n";
-    if (!answer.ContentType.empty())
-        head += "Content-Type: " + answer.ContentType + "\r\n";
-    for (const auto& [name, value] : answer.Headers)
-        head += name + ": " + value + "\r\n";
-    const bool bodyless = answer.Status == 204 || answer.Status == 304;
-    std::string body = bodyless ? std::string() : encoding.empty() ? answer.Body : EncodeContent(encoding, answer.Body);
-    if (!encoding.empty())
-        head += "Content-Encoding: " + encoding + "\r\n";
-    if (!bodyless)
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    if (close)
-        head += "Connection: close\r\n";
-    head += "\r\n";
-    return {std::move(head), std::move(body)};
-}
-
-std::string Joined(std::pair<std::string, std::string> bytes)
-{
-    return bytes.first + bytes.second;
-}
-
-TSiteAnswer PlainAnswer(int status)
-{
-    TSiteAnswer answer;
-    answer.Status = status;
-    answer.ContentType.clear();
-    return answer;
-}
-
-bool HasToken(const std::map<std::string, std::string>& headers, const std::string& name, std::string_view token)
-{
-    const auto it = headers.find(name);
-    return it != headers.end() && Lower(it->second).find(token) != std::string::npos;
 }
 
 }   // namespace
@@ -700,7 +218,7 @@ struct TLocalSite::TImpl final : TSiteBackend {
         return id;
     }
 
-    void EndRequest(uint64_t id, bool answered, const std::string& encoding = {}) override
+    void EndRequest(uint64_t id, bool answered, const std::string& encoding) override
     {
         std::lock_guard lock(Mutex);
         --InFlight;
@@ -714,7 +232,6 @@ struct TLocalSite::TImpl final : TSiteBackend {
             }
     }
 
-    // The answer for a GET or POST of `target` and its whole delay, as they stand when it arrives.
     std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& method, const std::string& target) override
     {
         std::lock_guard lock(Mutex);
@@ -741,88 +258,7 @@ struct TLocalSite::TImpl final : TSiteBackend {
             ServeHttp2(io, *this, connection, io.Resumed());
             return;
         }
-        std::string buffer;
-        for (;;) {
-            size_t headEnd;
-            while ((headEnd = HeadEnd(buffer)) == std::string::npos) {
-                if (buffer.size() > MaxHeadBytes) {
-                    io.WriteAll(Joined(AnswerBytes(PlainAnswer(431), true)));
-                    return;
-                }
-                if (!io.ReadSome(buffer))
-                    return;
-            }
-            TParsedHead head = ParseHead(std::string_view(buffer).substr(0, headEnd));
-            buffer.erase(0, headEnd);
-            if (!head.Valid) {
-                io.WriteAll(Joined(AnswerBytes(PlainAnswer(400), true)));
-                return;
-            }
-
-            // A request body is read whole so that the next request starts in the right place.
-            bool keepAlive = head.Version == "HTTP/1.1" && !HasToken(head.Headers, "connection", "close");
-            const bool known = head.Method == "GET" || head.Method == "POST";
-            int refusal = known ? 0 : 405;
-            std::string body;
-            if (head.Headers.count("transfer-encoding")) {
-                refusal = known ? 501 : 405;
-                keepAlive = false;
-            } else if (const auto length = head.Headers.find("content-length"); length != head.Headers.end()) {
-                char* end = nullptr;
-                const unsigned long long size = std::strtoull(length->second.c_str(), &end, 10);
-                if (end == length->second.c_str() || *end || size > MaxDiscardedBodyBytes) {
-                    refusal = 413;
-                    keepAlive = false;
-                } else {
-                    while (buffer.size() < size)
-                        if (!io.ReadSome(buffer))
-                            return;
-                    body = buffer.substr(0, size_t(size));
-                    buffer.erase(0, size_t(size));
-                }
-            }
-
-            const std::string acceptedEncodings = head.Headers.count("accept-encoding") ? head.Headers["accept-encoding"] : "";
-            const std::string method = head.Method;
-            TSiteRequest request;
-            request.Method = std::move(head.Method);
-            request.Target = head.Target;
-            request.Headers = std::move(head.Headers);
-            request.Body = std::move(body);
-            request.Tls = tls;
-            request.TlsResumed = io.Resumed();
-            request.Connection = connection;
-            request.Received = TClock::now();
-            const uint64_t id = BeginRequest(std::move(request));
-
-            auto [answer, delay] = refusal ? std::pair(PlainAnswer(refusal), std::chrono::milliseconds(0))
-                                           : AnswerFor(method, head.Target);
-            if (refusal == 405)
-                answer.Headers.emplace_back("Allow", "GET");
-            if (answer.NeverAnswer) {
-                io.WaitForPeerClose();
-                EndRequest(id, false);
-                return;
-            }
-            if (!SleepUnlessStopped(delay, StopRead)) {
-                EndRequest(id, false);
-                return;
-            }
-            const std::string encoding = !answer.Encoding.empty() && AcceptsEncoding(acceptedEncodings, answer.Encoding) ? answer.Encoding : std::string();
-            auto [answerHead, answerBody] = AnswerBytes(answer, !keepAlive, encoding);
-            if (answer.StallMidBody) {
-                const bool sent = io.WriteAll(answerHead + answerBody.substr(0, answerBody.size() / 2));
-                EndRequest(id, true, encoding);
-                if (sent)
-                    io.WaitForPeerClose();
-                return;
-            }
-            // Marked before the bytes go out: a client holding the answer must find it
-            // answered, and its next request must not count as concurrent with this one.
-            EndRequest(id, true, encoding);
-            if (!io.WriteAll(answerHead + answerBody) || !keepAlive)
-                return;
-        }
+        ServeHttp1(io, *this, connection, tls);
     }
 };
 
