@@ -1,4 +1,5 @@
-// Runs the tests' local stand-in of the site on fixed ports, for looking at the program by hand:
+// Runs the local stand-in of the site (tools/localsite/) on fixed ports, for looking at the
+// program by hand:
 //   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS] [--log FILE]
 // FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE], the answer to a GET of
 // TARGET, or to a POST when TARGET is written "POST /path"; lines starting with "#" are
