@@ -15,8 +15,8 @@
 #include "foundation/siteaddresses.h"
 #include "loading/searchscraper.h"
 #include "loading/tabcaption.h"
-#include "support/localsite.h"
-#include "support/sitepages.h"
+#include "localsite/localsite.h"
+#include "localsite/sitepages.h"
 #include "support/testapp.h"
 #include "support/waitfor.h"
 

@@ -9,9 +9,12 @@
 //   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
-#include "support/sitepages.h"
+#include "localsite/sitepages.h"
 
+#include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <filesystem>
 #include <fstream>
@@ -29,14 +32,21 @@ void Write(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 5) {
+    // Read before the application starts, so that a wrong call needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    if (!parser.parse(arguments) || parser.positionalArguments().size() < 2 || parser.positionalArguments().size() > 4) {
         std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]\n";
         return 2;
     }
+    const QStringList given = parser.positionalArguments();
+    const auto path = [](const QString& argument) { return std::filesystem::path(QFile::encodeName(argument).toStdString()); };
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);   // fonts for the numbers on the pictures
-    const std::string origin = argv[1];
-    const std::filesystem::path folder = argv[2];
+    const std::string origin = given[0].toStdString();
+    const std::filesystem::path folder = path(given[1]);
     std::filesystem::create_directories(folder / "thumb");
     std::ofstream routes(folder / "routes");
 
@@ -123,8 +133,8 @@ int main(int argc, char** argv)
         routes << "/results?q=" << animal << "\t" << animal << ".html\n";
     }
 
-    if (argc >= 4) {
-        for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
+    if (given.size() >= 3) {
+        for (const auto& entry : std::filesystem::directory_iterator(path(given[2]))) {
             const std::string name = entry.path().filename().string();
             if (name == "search-github-1.html")
                 routes << "/results?q=github\t" << entry.path().string() << "\n";
@@ -132,8 +142,8 @@ int main(int argc, char** argv)
                 routes << "/watch?v=" << name.substr(6, name.size() - 11) << "\t" << entry.path().string() << "\n";
         }
     }
-    if (argc == 5) {
-        const std::filesystem::path modern = argv[4];
+    if (given.size() == 4) {
+        const std::filesystem::path modern = path(given[3]);
         routes << "/results?q=superman\t" << (modern / "search-superman-theme-list-2021.html").string() << "\n";
         routes << "POST /youtubei/v1/search?prettyPrint=false\t" << (modern / "search-continuation-2026.json").string()
                << "\tapplication/json\n";

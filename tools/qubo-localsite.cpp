@@ -1,4 +1,5 @@
-// Runs the tests' local stand-in of the site on fixed ports, for looking at the program by hand:
+// Runs the local stand-in of the site (tools/localsite/) on fixed ports, for looking at the
+// program by hand:
 //   qubo-localsite --port N [--https-port M] --routes FILE [--delay MS] [--log FILE]
 // FILE has one route a line: TARGET<TAB>PATH-OF-FILE[<TAB>CONTENT-TYPE], the answer to a GET of
 // TARGET, or to a POST when TARGET is written "POST /path"; lines starting with "#" are
@@ -6,7 +7,11 @@
 // Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM; with --log, the
 // requests it received are then written to that file, one "METHOD TARGET" a line.
 
-#include "support/localsite.h"
+#include "localsite/localsite.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
 
 #include <signal.h>
 
@@ -26,11 +31,12 @@ int Usage()
     return 2;
 }
 
-std::optional<int> Number(const char* text, int max)
+std::optional<int> Number(const QString& text, int max)
 {
+    const std::string digits = text.toStdString();
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end || value < 0 || value > max)
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (end == digits.c_str() || *end || value < 0 || value > max)
         return std::nullopt;
     return int(value);
 }
@@ -103,39 +109,23 @@ bool LoadRoutes(TLocalSite& site, const std::filesystem::path& routesFile)
 
 int main(int argc, char** argv)
 {
-    std::optional<int> httpPort;
-    int httpsPort = 0;
-    int delay = 0;
-    std::string routes;
-    std::string log;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc)
-            return Usage();
-        const char* value = argv[++i];
-        if (option == "--port") {
-            httpPort = Number(value, 65535);
-            if (!httpPort)
-                return Usage();
-        } else if (option == "--https-port") {
-            const std::optional<int> port = Number(value, 65535);
-            if (!port)
-                return Usage();
-            httpsPort = *port;
-        } else if (option == "--delay") {
-            const std::optional<int> ms = Number(value, 3600 * 1000);
-            if (!ms)
-                return Usage();
-            delay = *ms;
-        } else if (option == "--routes") {
-            routes = value;
-        } else if (option == "--log") {
-            log = value;
-        } else {
-            return Usage();
-        }
-    }
-    if (!httpPort || routes.empty())
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption portOption("port", "HTTP port", "N");
+    const QCommandLineOption httpsPortOption("https-port", "HTTPS port (default: a free one)", "M");
+    const QCommandLineOption routesOption("routes", "the routes file", "FILE");
+    const QCommandLineOption delayOption("delay", "milliseconds added to every answer's delay", "MS");
+    const QCommandLineOption logOption("log", "where the received requests are written at the end", "FILE");
+    parser.addOptions({portOption, httpsPortOption, routesOption, delayOption, logOption});
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()
+        || !parser.isSet(portOption) || !parser.isSet(routesOption))
+        return Usage();
+    const std::optional<int> httpPort = Number(parser.value(portOption), 65535);
+    const std::optional<int> httpsPort = parser.isSet(httpsPortOption) ? Number(parser.value(httpsPortOption), 65535) : 0;
+    const std::optional<int> delay = parser.isSet(delayOption) ? Number(parser.value(delayOption), 3600 * 1000) : 0;
+    const std::string routes = QFile::encodeName(parser.value(routesOption)).toStdString();
+    const std::string log = QFile::encodeName(parser.value(logOption)).toStdString();
+    if (!httpPort || !httpsPort || !delay || routes.empty())
         return Usage();
 
     // Blocked before the site starts its threads, so only sigwait below receives them.
@@ -146,10 +136,10 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        TLocalSite site(*httpPort, httpsPort);
+        TLocalSite site(*httpPort, *httpsPort);
         if (!LoadRoutes(site, routes))
             return 1;
-        site.SetExtraDelay(std::chrono::milliseconds(delay));
+        site.SetExtraDelay(std::chrono::milliseconds(*delay));
         std::cout << site.HttpOrigin() << "\n" << site.HttpsOrigin() << std::endl;
         std::cerr << "qubo-localsite: HTTPS certificate " << site.CertificateFile() << "\n";
         int received = 0;

@@ -1,5 +1,5 @@
 // Scrapes a saved page with the program's own scrapers and prints what they found as one
-// JSON object:
+// JSON object on one line:
 //   qubo-scrape search FILE
 //   qubo-scrape watch FILE CODE
 // Texts are bytes: each byte is written as the character of the same number (U+0000 to
@@ -10,11 +10,18 @@
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -40,83 +47,49 @@ private:
     bool Served = false;
 };
 
-std::string JsonText(const std::string& bytes)
+// Every byte as the character of the same number, so the text reads back to the very bytes.
+QJsonValue JsonText(const std::string& bytes)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0x0F];
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonBool(bool value)
-{
-    return value ? "true" : "false";
-}
-
-// Members already written as JSON, by key; std::map keeps the keys sorted.
-std::string JsonObject(const std::map<std::string, std::string>& members)
-{
-    std::string out = "{";
-    for (const auto& [key, value] : members) {
-        if (out.size() > 1)
-            out += ", ";
-        out += JsonText(key) + ": " + value;
-    }
-    return out + "}";
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 template <typename T, typename F>
-std::string JsonArray(const std::vector<T>& values, F write)
+QJsonArray JsonArray(const std::vector<T>& values, F write)
 {
-    std::string out = "[";
-    for (const T& value : values) {
-        if (out.size() > 1)
-            out += ", ";
-        out += write(value);
-    }
-    return out + "]";
+    QJsonArray out;
+    for (const T& value : values)
+        out.append(write(value));
+    return out;
 }
 
-std::string JsonItem(const TResultItem& item)
+QJsonObject JsonItem(const TResultItem& item)
 {
-    return JsonObject({
+    return {
         {"Age", JsonText(item.Age)},
         {"Channel", JsonText(item.Channel)},
         {"Code", JsonText(item.Code)},
         {"Duration", JsonText(item.Duration)},
-        {"IsList", JsonBool(item.IsList)},
+        {"IsList", item.IsList},
         {"Snippet", JsonText(item.Snippet)},
         {"ThumbURL", JsonText(item.ThumbURL)},
         {"Title", JsonText(item.Title)},
         {"VideoCount", JsonText(item.VideoCount)},
         {"Views", JsonText(item.Views)},
-    });
+    };
 }
 
-std::string JsonPagerLink(const TPagerLink& link)
+QJsonObject JsonPagerLink(const TPagerLink& link)
 {
-    return JsonObject({{"Label", JsonText(link.Label)}, {"Query", JsonText(link.Query)}});
+    return {{"Label", JsonText(link.Label)}, {"Query", JsonText(link.Query)}};
 }
 
-std::string JsonMember(const TListMember& member)
+QJsonObject JsonMember(const TListMember& member)
 {
-    return JsonObject({
+    return {
         {"Code", JsonText(member.Code)},
         {"Title", JsonText(member.Title)},
         {"Uploader", JsonText(member.Uploader)},
-    });
+    };
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content)
@@ -141,7 +114,13 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Usage();
+    std::vector<std::string> args;
+    for (const QString& argument : parser.positionalArguments())
+        args.push_back(QFile::encodeName(argument).toStdString());
     const bool search = args.size() == 2 && args[0] == "search";
     const bool watch = args.size() == 3 && args[0] == "watch";
     if (!search && !watch)
@@ -160,28 +139,28 @@ int main(int argc, char** argv)
     input.Target = watch ? args[2] : std::string();
     const auto neverStop = [] { return false; };
 
-    std::string json;
+    QJsonObject json;
     if (search) {
         const bool failed = ScrapeSearchPage(page, input, source, neverStop) == TScrapeOutcome::Failed;
-        json = JsonObject({
-            {"Failed", JsonBool(failed)},
+        json = {
+            {"Failed", failed},
             {"Title", JsonText(page.Title)},
             {"Items", JsonArray(page.Items, JsonItem)},
             {"PagerLinks", JsonArray(page.PagerLinks, JsonPagerLink)},
-        });
+        };
     } else {
         const bool failed = ScrapeWatchPage(page, input, source, neverStop) == TScrapeOutcome::Failed;
-        json = JsonObject({
-            {"Failed", JsonBool(failed)},
+        json = {
+            {"Failed", failed},
             {"Title", JsonText(page.Title)},
             {"VideoTitle", JsonText(page.VideoTitle)},
             {"Description", JsonText(page.Description)},
-            {"HasList", JsonBool(page.HasList)},
+            {"HasList", page.HasList},
             {"ListTitle", JsonText(page.ListTitle)},
             {"Items", JsonArray(page.Items, JsonItem)},
             {"ListMembers", JsonArray(page.ListMembers, JsonMember)},
-        });
+        };
     }
-    std::cout << json << "\n";
+    std::cout << QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString() << "\n";
     return std::cout.good() ? 0 : 1;
 }

@@ -2,32 +2,14 @@
 
 #include "foundation/siteaddresses.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 constexpr std::string_view TokenKey = "continuation=";
 constexpr std::string_view NameKey = "&cname=";
 constexpr std::string_view VersionKey = "&cver=";
-
-// A JSON string: quotes, backslashes and control bytes escaped; other bytes as they are.
-std::string JsonString(std::string_view text)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 } // namespace
 
@@ -64,7 +46,9 @@ std::string ContinuationEndpointURL()
 
 std::string ContinuationRequestBody(const TContinuation& next)
 {
-    return "{\"context\":{\"client\":{\"clientName\":" + JsonString(next.ClientName)
-           + ",\"clientVersion\":" + JsonString(next.ClientVersion) + "}},\"continuation\":" + JsonString(next.Token)
-           + "}";
+    const QJsonObject client{{"clientName", QString::fromStdString(next.ClientName)},
+                             {"clientVersion", QString::fromStdString(next.ClientVersion)}};
+    const QJsonObject body{{"context", QJsonObject{{"client", client}}},
+                           {"continuation", QString::fromStdString(next.Token)}};
+    return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
 }

@@ -6,8 +6,8 @@
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
+#include "localsite/localsite.h"
 #include "support/inbackground.h"
-#include "support/localsite.h"
 #include "support/lookupstandin.h"
 #include "support/waitfor.h"
 

@@ -1,6 +1,6 @@
 // The local stand-in of the site, seen from libcurl (what the fetcher uses) and from raw sockets.
 
-#include "support/localsite.h"
+#include "localsite/localsite.h"
 #include "support/waitfor.h"
 
 #include <curl/curl.h>

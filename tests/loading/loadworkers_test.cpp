@@ -5,8 +5,8 @@
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
 #include "loading/loadworkers.h"
-#include "support/localsite.h"
-#include "support/sitepages.h"
+#include "localsite/localsite.h"
+#include "localsite/sitepages.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>

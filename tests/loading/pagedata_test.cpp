@@ -265,6 +265,10 @@ TEST(PageData, TheNextBatchIsAskedForByAPostOfItsTokenAndTheClientThePageNamed)
     EXPECT_EQ(posted.Request.URL, SiteOrigin() + "/youtubei/v1/search?prettyPrint=false");
     EXPECT_EQ(posted.Request.Body, "{\"context\":{\"client\":{\"clientName\":\"WEB\",\"clientVersion\":"
                                    "\"2.20260101.00.00\"}},\"continuation\":\"Eg&T0k=n%3D\"}");
+    // Quotes, backslashes and control bytes of a token are escaped; UTF-8 goes as it is.
+    EXPECT_EQ(ContinuationRequestBody({"a\"b\\c\n\xC3\xA9", "WEB", "1"}),
+              "{\"context\":{\"client\":{\"clientName\":\"WEB\",\"clientVersion\":\"1\"}},"
+              "\"continuation\":\"a\\\"b\\\\c\\n\xC3\xA9\"}");
     EXPECT_FALSE(posted.Refresh);
     EXPECT_EQ(batch.Page.SearchURL, target);
     ASSERT_EQ(batch.Page.NavSteps.size(), 1u);

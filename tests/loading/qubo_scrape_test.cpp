@@ -145,8 +145,9 @@ QString WritePage(const QTemporaryDir& dir, const std::string& page)
     return file.fileName();
 }
 
-// The whole output, so key order, escapes and layout are all seen.
-TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
+// The whole output, so key order, escapes and layout are all seen. A byte from 0x80 up is the
+// character of its number, two bytes in UTF-8; control bytes are escaped.
+TEST(QuboScrapeTool, WritesSortedKeysAndEveryByteAsTheCharacterOfItsNumber)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -158,11 +159,10 @@ TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
     const TToolRun run = RunTool({"search", search});
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out.toStdString(),
-              "{\"Failed\": false, \"Items\": [{\"Age\": \"\", \"Channel\": \"\", \"Code\": \"c\\u00e2\\u0082\\u00ac\","
-              " \"Duration\": \"\", \"IsList\": false, \"Snippet\": \"\", \"ThumbURL\": \"https://i/c.jpg\","
-              " \"Title\": \"T\", \"VideoCount\": \"\", \"Views\": \"\"}], \"PagerLinks\": [{\"Label\": \"2\","
-              " \"Query\": \"p=2&q=x\"}], \"Title\": \"q\\\"b\\\\s/\\u0001\\u0009\\u000a\\u007f\\u00c3\\u00a9\\u00ff"
-              "\\u0000&\"}\n");
+              "{\"Failed\":false,\"Items\":[{\"Age\":\"\",\"Channel\":\"\",\"Code\":\"c\xC3\xA2\xC2\x82\xC2\xAC\","
+              "\"Duration\":\"\",\"IsList\":false,\"Snippet\":\"\",\"ThumbURL\":\"https://i/c.jpg\",\"Title\":\"T\","
+              "\"VideoCount\":\"\",\"Views\":\"\"}],\"PagerLinks\":[{\"Label\":\"2\",\"Query\":\"p=2&q=x\"}],"
+              "\"Title\":\"q\\\"b\\\\s/\\u0001\\t\\n\x7F\xC3\x83\xC2\xA9\xC3\xBF\\u0000&\"}\n");
     // A JSON reader gets the very bytes back.
     EXPECT_EQ(Bytes(run.Json["Title"]), title.substr(0, title.size() - 5) + "&");
     EXPECT_EQ(Bytes(run.Json["Items"].toArray()[0].toObject()["Code"]), "c\xE2\x82\xAC");
@@ -174,15 +174,15 @@ TEST(QuboScrapeTool, WritesSortedKeysAndEscapesEveryByteOutsidePrintableASCII)
     const TToolRun watched = RunTool({"watch", watch, "m&list=L"});
     ASSERT_EQ(watched.ExitCode, 0);
     EXPECT_EQ(watched.Out.toStdString(),
-              "{\"Description\": \"\", \"Failed\": false, \"HasList\": true, \"Items\": [], \"ListMembers\":"
-              " [{\"Code\": \"m&list=L\", \"Title\": \"M\", \"Uploader\": \"U\"}], \"ListTitle\": \"\","
-              " \"Title\": \"V\", \"VideoTitle\": \"V\"}\n");
+              "{\"Description\":\"\",\"Failed\":false,\"HasList\":true,\"Items\":[],\"ListMembers\":"
+              "[{\"Code\":\"m&list=L\",\"Title\":\"M\",\"Uploader\":\"U\"}],\"ListTitle\":\"\","
+              "\"Title\":\"V\",\"VideoTitle\":\"V\"}\n");
 
     // A failed scrape is an answer too.
     const TToolRun failed = RunTool({"search", WritePage(dir, "<html>Our systems are busy</html>")});
     ASSERT_EQ(failed.ExitCode, 0);
     EXPECT_EQ(failed.Out.toStdString(),
-              "{\"Failed\": true, \"Items\": [], \"PagerLinks\": [], \"Title\": \"YT SEARCH\"}\n");
+              "{\"Failed\":true,\"Items\":[],\"PagerLinks\":[],\"Title\":\"YT SEARCH\"}\n");
     const TToolRun notWatch = RunTool({"watch", RealPage("search-github-1.html"), "abc"});
     ASSERT_EQ(notWatch.ExitCode, 0);
     EXPECT_EQ(notWatch.Json["Failed"], QJsonValue(true));
@@ -197,6 +197,7 @@ TEST(QuboScrapeTool, RefusesBadArgumentsAndMissingFiles)
         {"watch", page},
         {"search", page, "extra"},
         {"scrape", page},
+        {"--pretty", "search", page},
         {"search", QStringLiteral(QUBO_REALPAGES_DIR "/no-such-page.html")},
         {"watch", QStringLiteral(QUBO_REALPAGES_DIR), "abc"},
     };

@@ -5,7 +5,7 @@
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "loading/thumbnailloader.h"
-#include "support/localsite.h"
+#include "localsite/localsite.h"
 #include "support/lookupstandin.h"
 #include "support/waitfor.h"
 

@@ -5,8 +5,8 @@
 #include "app/tform1.h"
 #include "support/programwindows.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
-#include "support/localsite.h"
-#include "support/sitepages.h"
+#include "localsite/localsite.h"
+#include "localsite/sitepages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
-// A local stand-in of the video site for tests: HTTP and HTTPS on 127.0.0.1 with free ports,
-// keep-alive, HTTP/2 over TLS when offered, given answers per path (GET, and POST where one is
-// set), delays, compressed answers and answers that never come or stop halfway, a request log
-// and connection counts. Started and stopped by the tests themselves. Its listen backlog takes
-// a burst of hundreds of connections at once.
+// A local stand-in of the video site, for the tests, the demo (qubo-localsite) and the
+// benches: HTTP and HTTPS on 127.0.0.1 with free ports, keep-alive, HTTP/2 over TLS when
+// offered, given answers per path (GET, and POST where one is set), delays, compressed answers
+// and answers that never come or stop halfway, a request log and connection counts. Started
+// and stopped by its user. Its listen backlog takes a burst of hundreds of connections at once.
 
 #include <chrono>
 #include <cstdint>

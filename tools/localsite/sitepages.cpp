@@ -1,4 +1,4 @@
-#include "support/sitepages.h"
+#include "localsite/sitepages.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "support/localsitehttp2.h"
+#include "localsite/http2.h"
 
-#include "support/compression.h"
+#include "localsite/compression.h"
 
 #include <nghttp2/nghttp2.h>
 

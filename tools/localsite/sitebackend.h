@@ -1,8 +1,8 @@
 #pragma once
-// The local stand-in site's HTTP/2 side: one TLS connection whose client chose "h2", its
-// requests multiplexed, each answered after its own delay. Used by localsite.cpp only.
+// What serving one connection needs, over HTTP/1.1 or HTTP/2: the site (its answers and its
+// request log) and the connection's bytes.
 
-#include "support/localsite.h"
+#include "localsite/localsite.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,12 +10,13 @@
 #include <string_view>
 #include <utility>
 
-// What an HTTP/2 connection needs from the site.
 class TSiteBackend {
 public:
     virtual ~TSiteBackend() = default;
+    // Logs a request that has been read whole; the id ends it.
     virtual uint64_t BeginRequest(TSiteRequest request) = 0;
     virtual void EndRequest(uint64_t id, bool answered, const std::string& encoding) = 0;
+    // The answer for a GET or POST of `target` and its whole delay, as they stand when it arrives.
     virtual std::pair<TSiteAnswer, std::chrono::milliseconds> AnswerFor(const std::string& method, const std::string& target) = 0;
 };
 
@@ -28,6 +29,3 @@ public:
     virtual int ReadSomeWithin(std::string& into, int timeoutMs) = 0;
     virtual bool WriteAll(std::string_view bytes) = 0;
 };
-
-// Serves the connection until the client goes away or the site stops.
-void ServeHttp2(TSiteStream& stream, TSiteBackend& site, int connection, bool resumed);

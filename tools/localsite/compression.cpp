@@ -1,4 +1,4 @@
-#include "support/compression.h"
+#include "localsite/compression.h"
 
 #include <brotli/encode.h>
 #include <zlib.h>
