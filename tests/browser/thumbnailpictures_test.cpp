@@ -2,7 +2,7 @@
 // header, and a redraw decodes nothing that is still the same.
 
 #include "browser/thumbnailpictures.h"
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/fetcher.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"

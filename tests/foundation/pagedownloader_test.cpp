@@ -1,6 +1,6 @@
 #include "foundation/fetcher.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
 #include "support/testfiles.h"
@@ -192,7 +192,7 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
         stop.Request();
         return requested;
     });
-    const bool completed = RunPageDownloader(CurrentSettings(), PageUrl, file, &stop);
+    const bool completed = RunPageDownloader(CurrentSettings(), PageUrl, CacheFileName(PageUrl), &stop);
     const auto returned = std::chrono::steady_clock::now();
     ASSERT_TRUE(stopper.Finishes(10s));
     EXPECT_EQ(RecordedArguments(script).size(), 3u);
@@ -202,7 +202,7 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(PageUrl)});
 
     // Already stopped: nothing more is run.
-    EXPECT_FALSE(RunPageDownloader(CurrentSettings(), PageUrl, file, &stop));
+    EXPECT_FALSE(RunPageDownloader(CurrentSettings(), PageUrl, CacheFileName(PageUrl), &stop));
     EXPECT_EQ(RecordedArguments(script).size(), 3u);
 }
 

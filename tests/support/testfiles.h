@@ -1,7 +1,7 @@
 #pragma once
 // Files for tests: what a cache directory holds, and whole files read and written.
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +11,8 @@
 
 inline std::string FileContent(const std::string& path)
 {
-    std::string bytes;
-    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
+    TFileRead file = ReadWholeFile(path);
+    return file.Read() ? std::move(file.Bytes) : "<missing>";
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
