@@ -9,10 +9,12 @@
 //   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
+#include "foundation/wholefiles.h"
 #include "support/sitepages.h"
 
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +24,10 @@ namespace {
 
 void Write(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    if (!ReplaceFileAtomically(path.string(), bytes)) {
+        std::cerr << "qubo-demosite: cannot write " << path.string() << "\n";
+        std::exit(1);
+    }
 }
 
 } // namespace

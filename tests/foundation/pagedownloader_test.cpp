@@ -3,6 +3,7 @@
 #include "foundation/wholefiles.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
+#include "lists/filelines.h"
 #include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
@@ -60,11 +61,7 @@ protected:
 
     static std::vector<std::string> RecordedArguments(const std::string& script)
     {
-        std::vector<std::string> lines;
-        std::ifstream in(script + ".args");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return SplitFileLines(ReadWholeFile(script + ".args").Bytes);
     }
 
     QTemporaryDir Dir;

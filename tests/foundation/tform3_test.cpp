@@ -1,6 +1,7 @@
 #include "foundation/windows/tform3.h"
 
 #include "support/testapp.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,6 @@ protected:
     {
         WriteConfig(Cache + "\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
         return std::make_unique<TForm3>();
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -141,7 +137,7 @@ TEST_F(PrefsWindow, OkNormalisesTmpSavesAndChecksTheCache)
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
     EXPECT_EQ(form->TMP->text().toStdString(), Root + "x/");
-    EXPECT_EQ(ReadFile(User + "config"), Root + "x/\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
+    EXPECT_EQ(FileContent(User + "config"), Root + "x/\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
     EXPECT_EQ(Status(*form), (std::vector<bool>{false, true, false, true}));
     EXPECT_TRUE(fs::is_regular_file(Root + "x/.test"));
     EXPECT_EQ(CurrentSettings().TMP, Root + "x/");
