@@ -303,3 +303,25 @@ TEST_F(PrefsWindow, EmptyCachePassesOverFilesThatStayAndShowsZero)
     EXPECT_TRUE(Shown(form->CacheOkLabel));
     EXPECT_FALSE(Shown(form->CacheFailedLabel));
 }
+
+TEST_F(PrefsWindow, ACachePathThatIsALinkCannotBeWrittenNorEmptied)
+{
+    // Another user's link at the cache path, to a folder of ours.
+    const std::string victim = Root + "victim/";
+    fs::create_directory(victim);
+    fs::permissions(victim, fs::perms::owner_all);
+    WriteFile(victim + "authorized_keys", "ssh-ed25519 AAAA mine\n");
+    fs::create_directory_symlink(victim, Root + "qubo");
+    auto form = CreateForm();
+    Type(form->TMP, QString::fromStdString(Root + "qubo/"));
+    form->show();
+    EXPECT_EQ(form->CacheSizeValue->text(), "Failed to determine.");
+
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(Shown(form->CacheFailedLabel));
+    EXPECT_TRUE(Messages.empty());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Status(*form), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(FileContent(victim + "authorized_keys"), "ssh-ed25519 AAAA mine\n");
+    EXPECT_FALSE(fs::exists(victim + ".test"));
+}

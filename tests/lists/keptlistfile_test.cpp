@@ -3,6 +3,7 @@
 
 #include "foundation/settings.h"
 #include "lists/keptlistfile.h"
+#include "lists/listwindowfixture.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -79,4 +82,31 @@ TEST_F(KeptListFile, ASymbolicLinkKeepsPointingAtTheReplacedFile)
     ASSERT_TRUE(file.Save("; QUBO playlist\nT\nc\n", false));
     EXPECT_TRUE(std::filesystem::is_symlink(Dir + ".qubo/playlist"));
     EXPECT_EQ(FileContent(Dir + "dotfiles/playlist"), "; QUBO playlist\nT\nc\n");
+}
+
+namespace {
+
+class KeptFilesAtStart : public ListWindowTest {};
+
+} // namespace
+
+TEST_F(KeptFilesAtStart, TemporariesOfKilledSavesGoAndOneBeingWrittenStays)
+{
+    const std::vector<std::string> abandoned = {"history.tmp-AbC123", "bookmarks.tmp-q1W2e3", "session.tmp-000000",
+                                                "config.tmp-zzzzzz", "playlist.tmp-Z9y8X7"};
+    TFileDescriptor userDir;
+    std::optional<TTemporaryFile> writing;   // as another QUBO saving its history right now
+    Restart([&] {
+        for (const std::string& name : abandoned)
+            WriteFile(UserFile(name), "a private copy\n");
+        WriteFile(UserFile("notes.tmp-AbC123"), "not a kept file's");
+        userDir = TFileDescriptor(::open(UserFile("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        writing.emplace(userDir.Get(), "history");
+    });
+    ASSERT_TRUE(writing->IsOpen());
+    for (const std::string& name : abandoned)
+        EXPECT_FALSE(std::filesystem::exists(UserFile(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(UserFile("notes.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(UserFile(writing->Name())));
+    EXPECT_TRUE(Messages.empty());
 }
