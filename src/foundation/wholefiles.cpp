@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <random>
 #include <vector>
 
 namespace {
@@ -250,7 +250,7 @@ TTemporaryFile::TTemporaryFile(int dirFd, const std::string& targetName) : DirFd
 
 TTemporaryFile::~TTemporaryFile()
 {
-    // Removed while still locked, so no clean-up takes it for a killed run's.
+    // Removed before the lock goes with the descriptor, so no clean-up can take it meanwhile.
     if (File.IsOpen() && !Committed)
         ::unlinkat(DirFd, TemporaryName.c_str(), 0);
 }
