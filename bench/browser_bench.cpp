@@ -8,7 +8,7 @@
 #include "app/tform1.h"
 #include "support/programwindows.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"

@@ -5,6 +5,7 @@
 
 #include "foundation/fetcher.h"
 #include "foundation/records.h"
+#include "foundation/wholefiles.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
@@ -12,8 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,12 +45,6 @@ void ScrapeLoop(benchmark::State& state, const std::string& body, bool watch)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string Repeated(const std::string& piece, size_t bytes)
 {
     std::string out;
@@ -74,7 +67,7 @@ int main(int argc, char** argv)
                     paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         for (const auto& path : paths)
-            pages.emplace_back(path.filename().string(), ReadFile(path));
+            pages.emplace_back(path.filename().string(), ReadWholeFile(path.string()).Bytes);
     }
     pages.emplace_back("synthetic-watch-badges-4MB",
                        "<span id=\"eow-title\">t</span>" + Repeated("<li class=\"yt-badge-item\">x</li>", 4 << 20));

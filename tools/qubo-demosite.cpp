@@ -9,6 +9,7 @@
 //   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
+#include "foundation/wholefiles.h"
 #include "localsite/sitepages.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,10 @@ namespace {
 
 void Write(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    if (!ReplaceFileAtomically(path.string(), bytes)) {
+        std::cerr << "qubo-demosite: cannot write " << path.string() << "\n";
+        std::exit(1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // Prints the HTTP and HTTPS origins, then serves until SIGINT or SIGTERM; with --log, the
 // requests it received are then written to that file, one "METHOD TARGET" a line.
 
+#include "foundation/wholefiles.h"
+#include "lists/filelines.h"
 #include "localsite/localsite.h"
 
 #include <QCommandLineParser>
@@ -19,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -41,14 +42,6 @@ std::optional<int> Number(const QString& text, int max)
     return int(value);
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string ContentTypeOf(const std::filesystem::path& path)
 {
     const std::string extension = path.extension().string();
@@ -67,18 +60,15 @@ std::string ContentTypeOf(const std::filesystem::path& path)
 
 bool LoadRoutes(TLocalSite& site, const std::filesystem::path& routesFile)
 {
-    std::ifstream in(routesFile);
-    if (!in) {
+    const TFileRead routes = ReadWholeFile(routesFile.string());
+    if (!routes.Read()) {
         std::cerr << "qubo-localsite: cannot read " << routesFile.string() << "\n";
         return false;
     }
     const std::filesystem::path folder = routesFile.parent_path();
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    for (const std::string& line : SplitFileLines(routes.Bytes)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
         const size_t tab1 = line.find('\t');
@@ -88,13 +78,13 @@ bool LoadRoutes(TLocalSite& site, const std::filesystem::path& routesFile)
         }
         const size_t tab2 = line.find('\t', tab1 + 1);
         const std::filesystem::path file = folder / line.substr(tab1 + 1, tab2 == std::string::npos ? tab2 : tab2 - tab1 - 1);
-        std::optional<std::string> body = ReadWholeFile(file);
-        if (!body) {
+        TFileRead body = ReadWholeFile(file.string());
+        if (!body.Read()) {
             std::cerr << "qubo-localsite: " << routesFile.string() << ":" << lineNumber << ": cannot read " << file.string() << "\n";
             return false;
         }
         TSiteAnswer answer;
-        answer.Body = std::move(*body);
+        answer.Body = std::move(body.Bytes);
         answer.ContentType = tab2 == std::string::npos ? ContentTypeOf(file) : line.substr(tab2 + 1);
         const std::string target = line.substr(0, tab1);
         if (target.rfind("POST ", 0) == 0)

@@ -6,7 +6,9 @@
 // U+00FF), so the output reads back to the very bytes. Keys are in sorted order.
 
 #include "foundation/fetcher.h"
+#include "foundation/httpclient.h"
 #include "foundation/records.h"
+#include "foundation/wholefiles.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
@@ -18,10 +20,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,18 +91,6 @@ QJsonObject JsonMember(const TListMember& member)
     };
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 int Usage()
 {
     std::cerr << "usage: qubo-scrape search FILE | qubo-scrape watch FILE CODE\n";
@@ -126,13 +113,14 @@ int main(int argc, char** argv)
     if (!search && !watch)
         return Usage();
 
-    std::string body;
-    if (!ReadWholeFile(args[1], body)) {
+    // No larger than a body the program would take from the site.
+    TFileRead saved = ReadWholeFile(args[1], THttpClient::MaxBodyBytes);
+    if (!saved.Read()) {
         std::cerr << "qubo-scrape: cannot read " << args[1] << "\n";
         return 2;
     }
 
-    TSavedPage source(std::move(body));
+    TSavedPage source(std::move(saved.Bytes));
     TTabPage page;
     page.NavPos = -1;
     TLoadInput input;

@@ -31,6 +31,7 @@ TForm1::TForm1()
 
     SetUserDir(UserDirForHome(QDir::homePath().toStdString()));
     MakeUserDir();   // a failure shows only when the window closes
+    RemoveAbandonedKeptTemporaries();
 
     ProcessPool.Clear();
 

@@ -5,10 +5,8 @@
 #include "app/tform1.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "browser/session.h"
-#include "foundation/atomicfile.h"
 #include "foundation/settings.h"
-
-#include <sys/stat.h>
+#include "foundation/wholefiles.h"
 
 void TForm1::SaveSession()
 {
@@ -16,26 +14,22 @@ void TForm1::SaveSession()
     session.Maximized = isMaximized();
     for (const auto& page : Pages)
         session.Tabs.push_back({page->IsWatchPage, page->IsWatchPage ? page->VideoCode : page->SearchURL});
-    if (!ReplaceKeptFileAtomically(UserDir() + "session", SessionFileText(session)))
+    if (!ReplaceKeptFile(UserDir() + "session", SessionFileText(session)))
         ShowMessage(this, "Cannot save session.");
 }
 
 void TForm1::RestoreSession()
 {
-    const std::string path = UserDir() + "session";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        std::string bytes;
-        if (!ReadWholeFile(path, bytes)) {
-            ShowMessage(this, "Cannot open session file.");
-        } else {
-            const TSession session = ParseSessionFile(bytes);
-            if (session.Maximized)
-                setWindowState(windowState() | Qt::WindowMaximized);
-            // Added without selecting them: the first becomes current, all load at once.
-            for (const TSessionTab& tab : session.Tabs)
-                OpenInNewTab(tab.IsWatchPage, tab.Value, false);
-        }
+    const TFileRead file = ReadWholeFile(UserDir() + "session");
+    if (file.Read()) {
+        const TSession session = ParseSessionFile(file.Bytes);
+        if (session.Maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        // Added without selecting them: the first becomes current, all load at once.
+        for (const TSessionTab& tab : session.Tabs)
+            OpenInNewTab(tab.IsWatchPage, tab.Value, false);
+    } else if (file.Status != TReadStatus::Missing) {
+        ShowMessage(this, "Cannot open session file.");
     }
     RenderPage();
     tabs->ScrollTo(0);

@@ -2,26 +2,6 @@
 
 #include "lists/filelines.h"
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-} // namespace
-
 std::string SessionFileText(const TSession& session)
 {
     std::string text = session.Maximized ? "1\n" : "0\n";
@@ -35,10 +15,11 @@ std::string SessionFileText(const TSession& session)
 TSession ParseSessionFile(const std::string& bytes)
 {
     TSession session;
-    const std::vector<std::string> lines = Lines(bytes);
-    if (lines.empty() && bytes.empty())
+    // As the list files: a file saved with carriage returns gives the same tabs.
+    const std::vector<std::string> lines = SplitFileLines(bytes);
+    if (lines.empty())
         return session;
-    session.Maximized = lines.empty() || lines[0] != "0";
+    session.Maximized = lines[0] != "0";
     for (size_t kind = 1; kind + 1 < lines.size(); kind += 2) {
         if (lines[kind + 1].empty())
             continue;

@@ -19,7 +19,8 @@ struct TSession {
 // shift every later line, so it is written as a blank.
 std::string SessionFileText(const TSession& session);
 
-// Reading: a first line other than "0" maximizes (an empty file does not); pairs whose value
-// line is empty (saved blank tabs) are skipped, and a kind line without its value line at the
-// end is ignored.
+// Reading, line by line as SplitFileLines splits (a carriage return before a line feed belongs
+// to the line end): a first line other than "0" maximizes (an empty file does not); pairs
+// whose value line is empty (saved blank tabs) are skipped, and a kind line without its value
+// line at the end is ignored.
 TSession ParseSessionFile(const std::string& bytes);

@@ -1,7 +1,6 @@
 #include "browser/thumbnailpictures.h"
 
 #include "foundation/fetcher.h"
-#include "foundation/httpclient.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -30,10 +29,11 @@ QImage TThumbnailPictures::Cached(const std::string& cacheDir, const std::string
     if (code.empty())
         return {};
     const std::string file = cacheDir + ThumbnailFileName(code);
-    struct stat info {};
-    // A file above the client's body cap counts as absent, as it does for the fetcher.
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > THttpClient::MaxBodyBytes)
+    // Absent as it is for the fetcher: no regular file, or one above the client's body cap.
+    const std::optional<struct stat> status = CachedThumbnailStatus(cacheDir, code);
+    if (!status)
         return {};
+    const struct stat& info = *status;
     inCache = true;
     // The file's identity and change time name the picture, so a refreshed thumbnail is
     // decoded again and an unchanged one never is.

@@ -1,6 +1,6 @@
 #include "foundation/fetcher.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/cachedirectory.h"
 #include "foundation/httpclient.h"
 #include "foundation/textroutines.h"
 
@@ -8,36 +8,27 @@
 
 #include <deque>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // A cache file counts only as a regular file within the client's body cap: a directory or
 // FIFO planted under the name would otherwise fail the read or block it, and a larger file
 // (left by a page downloader, say) would be read whole at every redraw.
-bool IsCacheFile(const std::string& path)
+bool IsCacheFile(const std::string& cacheDir, const std::string& name)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-           && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
+    return TCacheDirectory(cacheDir).RegularFile(name, THttpClient::MaxBodyBytes).has_value();
 }
 
-bool ReadCacheFile(const std::string& path, std::string& bytes)
+bool ReadCacheFile(const std::string& cacheDir, const std::string& name, std::string& bytes)
 {
-    return ReadWholeFile(path, bytes, THttpClient::MaxBodyBytes);
+    TFileRead file = TCacheDirectory(cacheDir).Read(name, THttpClient::MaxBodyBytes);
+    bytes = std::move(file.Bytes);
+    return file.Read();
 }
 
-void StoreInCache(const std::string& cacheDir, const std::string& file, const std::string& bytes)
+void StoreInCache(const std::string& cacheDir, const std::string& name, const std::string& bytes)
 {
-    if (CheckCacheDir(cacheDir))
-        ReplaceFileAtomically(file, bytes);
+    TCacheDirectory::ForWriting(cacheDir).Replace(name, bytes);
 }
 
 } // namespace
@@ -103,8 +94,15 @@ std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& 
 {
     std::string bytes;
     if (!code.empty())
-        ReadCacheFile(cacheDir + ThumbnailFileName(code), bytes);
+        ReadCacheFile(cacheDir, ThumbnailFileName(code), bytes);
     return bytes;
+}
+
+std::optional<struct stat> CachedThumbnailStatus(const std::string& cacheDir, const std::string& code)
+{
+    if (code.empty())
+        return std::nullopt;
+    return TCacheDirectory(cacheDir).RegularFile(ThumbnailFileName(code), THttpClient::MaxBodyBytes);
 }
 
 void TrustCertificateFileForTests(const std::string& pemFile)
@@ -115,7 +113,7 @@ void TrustCertificateFileForTests(const std::string& pemFile)
 struct TFetcher::TImpl {
     struct TThumbnailJob {
         std::string CacheDir;
-        std::string File;
+        std::string Name;   // in CacheDir
         std::string Url;
         TThumbnailArrived Arrived;
     };
@@ -124,15 +122,15 @@ struct TFetcher::TImpl {
 
     bool Stopped() const { return Stop && Stop->IsRequested(); }
 
-    // A page's request; a 200 answer is kept in `file`.
-    TFetched Fetch(const THttpRequest& request, const std::string& cacheDir, const std::string& file)
+    // A page's request; a 200 answer is kept in the cache file `name`.
+    TFetched Fetch(const THttpRequest& request, const std::string& cacheDir, const std::string& name)
     {
         THttpResult result = Http.Send(request);
         TFetched fetched;
         fetched.Status = result.Status;
         fetched.Location = std::move(result.Location);
         if (result.Responded && result.Status == 200) {
-            StoreInCache(cacheDir, file, result.Body);
+            StoreInCache(cacheDir, name, result.Body);
             fetched.Body = std::move(result.Body);
         }
         return fetched;
@@ -150,7 +148,7 @@ struct TFetcher::TImpl {
                 // Whatever response came back is the thumbnail, error pages included; a
                 // transfer without a response keeps the older copy.
                 if (result.Responded)
-                    StoreInCache(job.CacheDir, job.File, result.Body);
+                    StoreInCache(job.CacheDir, job.Name, result.Body);
                 if (job.Arrived && !Stopped())
                     job.Arrived(result.Responded ? result.Body : std::string());
                 StartWaitingThumbnails();
@@ -160,7 +158,7 @@ struct TFetcher::TImpl {
 
     TStopFlag* Stop;
     std::deque<TThumbnailJob> Waiting;    // HTTP thumbnails beyond the parallel limit
-    std::set<std::string> BatchFiles;     // cache files queued since the last FinishThumbnails
+    std::set<std::string> BatchFiles;     // paths of cache files queued since the last FinishThumbnails
     int Running = 0;
     THttpClient Http;                     // last: its destructor runs before the rest goes
 };
@@ -177,16 +175,16 @@ TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
         return fetched;
     }
     const TSettings settings = CurrentSettings();
-    const std::string file = settings.TMP + CacheFileName(url);
-    if (!refresh && ReadCacheFile(file, fetched.Body)) {
+    const std::string name = CacheFileName(url);
+    if (!refresh && ReadCacheFile(settings.TMP, name, fetched.Body)) {
         fetched.Status = 200;
         return fetched;
     }
     if (UseExternalDownloader.load()) {
         fetched.Status = -5;
         if (IsFetchableURL(url))
-            RunPageDownloader(settings, url, file, Impl->Stop);
-        if (ReadCacheFile(file, fetched.Body))
+            RunPageDownloader(settings, url, name, Impl->Stop);
+        if (ReadCacheFile(settings.TMP, name, fetched.Body))
             fetched.Status = 200;
         return fetched;
     }
@@ -201,7 +199,7 @@ TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
     THttpRequest request;
     request.Url = url;
     request.Headers = {ConsentCookieHeader};
-    return Impl->Fetch(request, settings.TMP, file);
+    return Impl->Fetch(request, settings.TMP, name);
 }
 
 TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh)
@@ -212,8 +210,8 @@ TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& 
         return fetched;
     }
     const TSettings settings = CurrentSettings();
-    const std::string file = settings.TMP + CacheFileName(cacheKey);
-    if (!refresh && ReadCacheFile(file, fetched.Body)) {
+    const std::string name = CacheFileName(cacheKey);
+    if (!refresh && ReadCacheFile(settings.TMP, name, fetched.Body)) {
         fetched.Status = 200;
         return fetched;
     }
@@ -230,16 +228,17 @@ TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& 
     post.Url = request.URL;
     post.Body = request.Body;
     post.Headers = {"Content-Type: application/json", ConsentCookieHeader};
-    return Impl->Fetch(post, settings.TMP, file);
+    return Impl->Fetch(post, settings.TMP, name);
 }
 
 void TFetcher::ForgetPage(const std::string& url)
 {
     if (url.empty())
         return;
-    const std::string file = CurrentSettings().TMP + CacheFileName(url);
-    if (IsRegularFile(file))
-        ::unlink(file.c_str());
+    const TCacheDirectory cache(CurrentSettings().TMP);
+    const std::string name = CacheFileName(url);
+    if (cache.RegularFile(name, SIZE_MAX))
+        cache.Remove(name);
 }
 
 void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, std::string* target,
@@ -251,16 +250,16 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
     if (code.empty() || url.empty())
         return;
     const TSettings settings = CurrentSettings();
-    const std::string file = settings.TMP + ThumbnailFileName(code);
-    if (!refresh && (target ? ReadCacheFile(file, bytes) : IsCacheFile(file)))
+    const std::string name = ThumbnailFileName(code);
+    if (!refresh && (target ? ReadCacheFile(settings.TMP, name, bytes) : IsCacheFile(settings.TMP, name)))
         return;
     const std::string decodedUrl = DecodeEntities(url);
     if (!IsFetchableURL(decodedUrl))
         return;
     if (UseExternalDownloader.load()) {
-        RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
+        RunPageDownloader(settings, decodedUrl, name, Impl->Stop);
         if (target)
-            ReadCacheFile(file, bytes);
+            ReadCacheFile(settings.TMP, name, bytes);
         return;
     }
     if (Impl->Stopped())
@@ -268,7 +267,7 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
     THttpResult result = Impl->Http.Get(decodedUrl);
     if (!result.Responded)
         return;
-    StoreInCache(settings.TMP, file, result.Body);
+    StoreInCache(settings.TMP, name, result.Body);
     if (target)
         bytes = std::move(result.Body);
 }
@@ -283,14 +282,14 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
     if (code.empty() || url.empty() || Impl->Stopped())
         return;
     const TSettings settings = CurrentSettings();
-    std::string file = settings.TMP + ThumbnailFileName(code);
+    std::string name = ThumbnailFileName(code);
     // A file already on its way is not fetched again for the cache alone; whoever waits for
     // the picture gets a fetch of its own.
-    if (!arrived && !Impl->BatchFiles.insert(file).second)
+    if (!arrived && !Impl->BatchFiles.insert(settings.TMP + name).second)
         return;
     if (!refresh) {
         std::string cached;
-        if (arrived ? ReadCacheFile(file, cached) : IsCacheFile(file)) {
+        if (arrived ? ReadCacheFile(settings.TMP, name, cached) : IsCacheFile(settings.TMP, name)) {
             if (arrived)
                 arrived(cached);
             return;
@@ -304,15 +303,15 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
     }
     if (UseExternalDownloader.load()) {
         // The page downloader runs one thumbnail after another, here on the caller's thread.
-        const bool completed = RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
+        const bool completed = RunPageDownloader(settings, decodedUrl, name, Impl->Stop);
         if (arrived && completed) {
             std::string bytes;
-            ReadCacheFile(file, bytes);
+            ReadCacheFile(settings.TMP, name, bytes);
             arrived(bytes);
         }
         return;
     }
-    Impl->Waiting.push_back({settings.TMP, std::move(file), std::move(decodedUrl), std::move(arrived)});
+    Impl->Waiting.push_back({settings.TMP, std::move(name), std::move(decodedUrl), std::move(arrived)});
     Impl->StartWaitingThumbnails();
 }
 

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 struct TFetched {
@@ -98,12 +100,15 @@ private:
 
 // Reads a cached thumbnail without any network work; empty when it is not in the cache.
 std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& code);
+// The status of a cached thumbnail's file (nullopt when the cache holds none), without
+// reading it.
+std::optional<struct stat> CachedThumbnailStatus(const std::string& cacheDir, const std::string& code);
 
-// Runs the EDL command for one download into `file` and waits for it. The command writes a
-// temporary file in the cache directory, which replaces `file` only when the program exited
-// with status 0 and left a non-empty file. Nothing runs unless CheckCacheDir answers true.
-// Returns false when stopped. Used by TFetcher; exposed for tests.
-bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& file,
+// Runs the EDL command for one download into the cache file `name` and waits for it. The
+// command writes a temporary file in the cache directory, which replaces the file only when
+// the program exited with status 0 and left a non-empty file. Nothing runs unless
+// CheckCacheDir answers true. Returns false when stopped. Used by TFetcher; exposed for tests.
+bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& name,
                        TStopFlag* stop);
 
 // Test builds only: trust this CA file for HTTPS on top of nothing else. The program never

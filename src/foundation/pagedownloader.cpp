@@ -1,6 +1,6 @@
 // The external page downloader: one run of the EDL command into a cache file.
 
-#include "foundation/atomicfile.h"
+#include "foundation/cachedirectory.h"
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
@@ -9,27 +9,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>
 
 namespace {
 
 // How often the stop flag is looked at while the program starts and runs.
 constexpr int PollMilliseconds = 10;
-
-// The built-in client's cap holds here too: a larger file is a failed run.
-bool IsNonEmptyRegularFileWithinCap(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
-           && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
-}
-
-bool IsOverCap(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_size) > THttpClient::MaxBodyBytes;
-}
 
 QString FromLocalBytes(const std::string& text)
 {
@@ -49,23 +34,23 @@ void KillAndReap(QProcess& process)
 
 } // namespace
 
-bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& file,
+bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& name,
                        TStopFlag* stop)
 {
     if (IsStopped(stop))
         return false;
-    if (!CheckCacheDir(settings.TMP))
+    const TCacheDirectory cache = TCacheDirectory::ForWriting(settings.TMP);
+    if (!cache.Usable())
         return true;
-    // The program writes a fresh exclusive file, never `file` itself: a failed or empty run
-    // then leaves the older copy as it was, and no reader sees a half-written page.
-    const std::string temporary = CreateTemporaryFileBeside(file);
-    if (temporary.empty())
+    // The program writes a fresh exclusive file, never the cache file itself: a failed or
+    // empty run then leaves the older copy as it was, and no reader sees a half-written page.
+    TTemporaryFile temporary(cache.Fd(), name);
+    if (!temporary.IsOpen())
         return true;
-    const TCommandLine command = BuildPageDownloaderCommand(settings.EDL, url, temporary);
-    if (command.Program.empty()) {
-        ::unlink(temporary.c_str());
+    const TCommandLine command =
+        BuildPageDownloaderCommand(settings.EDL, url, NormaliseCacheDir(settings.TMP) + temporary.Name());
+    if (command.Program.empty())
         return true;
-    }
     QStringList arguments;
     for (const std::string& argument : command.Arguments)
         arguments << FromLocalBytes(argument);
@@ -78,6 +63,12 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
 
+    // The built-in client's cap holds here too: a larger file is a failed run.
+    const auto isOverCap = [&] {
+        struct stat info {};
+        return ::fstatat(cache.Fd(), temporary.Name().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+               && uint64_t(info.st_size) > THttpClient::MaxBodyBytes;
+    };
     bool stopped = false;
     bool started = false;
     bool overCap = false;
@@ -98,18 +89,18 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
                 break;
             }
             // A file past the cap is already a failed run: the program is not waited for.
-            if ((overCap = IsOverCap(temporary)))
+            if ((overCap = isOverCap()))
                 break;
         }
     }
     if (process.state() != QProcess::NotRunning)
         KillAndReap(process);
 
+    // What the program left, never through a link it put in the temporary's place.
+    const std::optional<struct stat> written = cache.RegularFile(temporary.Name(), THttpClient::MaxBodyBytes);
     const bool succeeded = started && !stopped && !overCap && process.exitStatus() == QProcess::NormalExit
-                           && process.exitCode() == 0 && IsNonEmptyRegularFileWithinCap(temporary);
+                           && process.exitCode() == 0 && written && written->st_size > 0;
     if (succeeded)
-        CommitTemporaryFile(temporary, file);
-    else
-        ::unlink(temporary.c_str());
+        temporary.Commit();   // otherwise removed as it goes
     return !stopped;
 }

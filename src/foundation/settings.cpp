@@ -1,12 +1,10 @@
 #include "foundation/settings.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/cachedirectory.h"
+#include "foundation/wholefiles.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <iterator>
 #include <mutex>
 #include <pwd.h>
@@ -36,41 +34,20 @@ std::string& UserDirValue()
 std::mutex PublishedLock;
 TSettings Published;   // guarded by PublishedLock
 
-struct TCacheFile {
-    std::string Name;
-    off_t Size = 0;
-};
-
-// The entries directly inside `dir` that are not directories. A directory that does not
-// exist holds none; any other failure to list is nullopt.
-std::optional<std::vector<TCacheFile>> ListCacheFiles(const std::string& dir)
+// Hands `remove` each file directly inside `dir`; a file that stays is passed over. False
+// when the directory cannot be listed (a missing one holds nothing).
+bool RemoveCacheFiles(const std::string& dir,
+                      const std::function<void(const TCacheDirectory& cache, const std::string& name)>& remove)
 {
-    DIR* listing = ::opendir(dir.c_str());
-    if (!listing) {
-        if (errno == ENOENT)
-            return std::vector<TCacheFile>();
-        return std::nullopt;
-    }
-    std::vector<TCacheFile> files;
-    const int fd = ::dirfd(listing);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(listing);
-        if (!entry) {
-            if (errno != 0) {
-                ::closedir(listing);
-                return std::nullopt;
-            }
-            break;
-        }
-        struct stat info;
-        // An entry removed since it was listed is simply not there any more.
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
-            continue;
-        files.push_back({entry->d_name, info.st_size});
-    }
-    ::closedir(listing);
-    return files;
+    const TCacheDirectory cache(dir);
+    if (cache.Missing())
+        return true;
+    const auto files = cache.Files();
+    if (!files)
+        return false;
+    for (const TCacheDirectory::TEntry& file : *files)
+        remove(cache, file.Name);
+    return true;
 }
 
 } // namespace
@@ -96,9 +73,10 @@ std::string UserDirForHome(const std::string& home)
 TSettings ReadConfigFile(const std::string& path)
 {
     TSettings settings;
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    const TFileRead file = ReadWholeFile(path);
+    if (!file.Read())
         return settings;
+    const std::string& bytes = file.Bytes;
     // Line by line while the end of the file has not been reached; a carriage return stays
     // part of its line.
     std::string* const texts[] = {&settings.TMP, &settings.CMD, &settings.YDL, &settings.EDL};
@@ -121,7 +99,7 @@ bool WriteConfigFile(const std::string& path, const TSettings& settings)
 {
     const std::string bytes = settings.TMP + '\n' + settings.CMD + '\n' + settings.YDL + '\n' + settings.EDL + '\n' +
                               (settings.UEDL ? "1" : "0") + '\n';
-    return ReplaceKeptFileAtomically(path, bytes);
+    return ReplaceKeptFile(path, bytes);
 }
 
 bool MakeUserDir()
@@ -132,6 +110,12 @@ bool MakeUserDir()
         return true;
     ::mkdir(dir.c_str(), 0700);   // one level: the parent must exist already
     return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RemoveAbandonedKeptTemporaries()
+{
+    for (const std::string_view name : KeptFileNames)
+        RemoveAbandonedTemporaries(UserDir() + std::string(name));
 }
 
 bool SaveConfigFile(const TSettings& settings)
@@ -148,36 +132,19 @@ std::string NormaliseCacheDir(const std::string& dir)
 
 bool CheckCacheDir(const std::string& dir)
 {
-    struct stat info;
-    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (::mkdir(dir.c_str(), 0700) != 0)
-            return false;
-        if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return false;
-    }
-    // The default lies in a directory every user shares: a cache someone else owns or may
-    // write could be filled with planted pages, or read to learn what was watched.
-    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return false;
-    const std::string test = dir + ".test";
-    // Never through a link planted under this name: such a link is removed and the file made
-    // anew. Not exclusive, so that loads checking at the same moment all succeed.
-    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(test.c_str(), flags, 0600);
-    if (fd < 0 && errno == ELOOP && ::unlink(test.c_str()) == 0)
-        fd = ::open(test.c_str(), flags, 0600);
-    if (fd < 0)
-        return false;
-    return ::close(fd) == 0;
+    return TCacheDirectory::ForWriting(dir).Usable();
 }
 
 std::optional<float> CacheSizeBytes(const std::string& dir)
 {
-    const auto files = ListCacheFiles(dir);
+    const TCacheDirectory cache(dir);
+    if (cache.Missing())
+        return 0.0f;
+    const auto files = cache.Files();
     if (!files)
         return std::nullopt;
     float total = 0;
-    for (const TCacheFile& file : *files)
+    for (const TCacheDirectory::TEntry& file : *files)
         total += float(file.Size);
     return total;
 }
@@ -199,18 +166,13 @@ std::string FormatCacheSize(float totalBytes)
 
 bool EmptyCacheDir(const std::string& dir)
 {
-    return EmptyCacheDir(dir, [](const std::string& path) { return ::unlink(path.c_str()) == 0; });
+    return RemoveCacheFiles(dir, [](const TCacheDirectory& cache, const std::string& name) { cache.Remove(name); });
 }
 
 bool EmptyCacheDir(const std::string& dir, const std::function<bool(const std::string& path)>& removeFile)
 {
-    const auto files = ListCacheFiles(dir);
-    if (!files)
-        return false;
     const std::string prefix = NormaliseCacheDir(dir);
-    for (const TCacheFile& file : *files)
-        removeFile(prefix + file.Name);   // one that stays is passed over
-    return true;
+    return RemoveCacheFiles(dir, [&](const TCacheDirectory&, const std::string& name) { removeFile(prefix + name); });
 }
 
 TSettings CurrentSettings()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TSettings {
@@ -23,6 +24,11 @@ void SetUserDir(const std::string& dir);
 std::string UserDirForHome(const std::string& home);
 // Creates UserDir when it is missing (one level, never its parents); true when it exists.
 bool MakeUserDir();
+// The files kept in UserDir.
+inline constexpr std::string_view KeptFileNames[] = {"config", "session", "bookmarks", "history", "playlist"};
+// Removes the temporary files that runs killed while saving a kept file left behind, and
+// leaves those a running QUBO is writing.
+void RemoveAbandonedKeptTemporaries();
 
 // Reads up to five lines over `defaults`; a missing or unreadable file keeps the defaults.
 TSettings ReadConfigFile(const std::string& path);
@@ -34,17 +40,18 @@ bool SaveConfigFile(const TSettings& settings);
 std::string NormaliseCacheDir(const std::string& dir);
 
 // Creates `dir` (one level) when missing, then creates `dir` + ".test". False when either
-// fails, and also when the directory is not owned by this user or others may write it.
+// fails, and also when `dir` is a symbolic link, or a directory not owned by this user or
+// that others may write: no cache at all (see TCacheDirectory).
 bool CheckCacheDir(const std::string& dir);
 
-// Sum of the sizes of the files directly inside `dir`; nullopt when it cannot be listed.
-// A directory that does not exist lists no files.
+// Sum of the sizes of the files directly inside `dir`; nullopt when it cannot be listed (as
+// a directory that is no cache). A directory that does not exist lists no files.
 std::optional<float> CacheSizeBytes(const std::string& dir);
 // "0 B", "1.5 KiB", "953.67431640625 MiB", ...
 std::string FormatCacheSize(float totalBytes);
 
-// Deletes the files directly inside `dir`, passing over those that cannot be deleted.
-// False when the directory cannot be listed.
+// Deletes the files directly inside `dir` (a link among them, not what it leads to), passing
+// over those that cannot be deleted. False when the directory cannot be listed, or is no cache.
 bool EmptyCacheDir(const std::string& dir);
 // The same with the deletion of one file (given its full path) supplied by the caller; a
 // false answer passes that file over.

@@ -1,29 +1,22 @@
 #include "lists/keptlistfile.h"
 
-#include "foundation/atomicfile.h"
 #include "foundation/settings.h"
-
-#include <sys/stat.h>
-
-TFileRead ReadListFile(const std::string& path, std::string& bytes)
-{
-    bytes.clear();
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return TFileRead::Missing;
-    return ReadWholeFile(path, bytes) ? TFileRead::Read : TFileRead::Unreadable;
-}
+#include "foundation/wholefiles.h"
 
 std::string TKeptListFile::Path() const
 {
     return UserDir() + Name;
 }
 
-TFileRead TKeptListFile::Load(std::string& bytes)
+void TKeptListFile::Load(const std::function<void(const std::string& bytes)>& read,
+                         const std::function<void()>& unreadable)
 {
-    const TFileRead read = ReadListFile(Path(), bytes);
-    Blocked = read == TFileRead::Unreadable;
-    return read;
+    const TFileRead file = ReadWholeFile(Path());
+    Blocked = !file.Read() && file.Status != TReadStatus::Missing;
+    if (file.Read())
+        read(file.Bytes);
+    else if (Blocked)
+        unreadable();
 }
 
 bool TKeptListFile::Save(std::string_view bytes, bool createUserDir) const
@@ -32,5 +25,5 @@ bool TKeptListFile::Save(std::string_view bytes, bool createUserDir) const
         return false;
     if (createUserDir && !MakeUserDir())
         return false;
-    return ReplaceKeptFileAtomically(Path(), bytes);
+    return ReplaceKeptFile(Path(), bytes);
 }

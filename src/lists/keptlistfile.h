@@ -1,27 +1,21 @@
 #pragma once
 // A list file kept in the per-user directory: "bookmarks", "history", "playlist".
 
+#include <functional>
 #include <string>
 #include <string_view>
-
-enum class TFileRead {
-    Missing,      // no such file: an empty list, nothing to report
-    Unreadable,   // exists but cannot be read (also: not a regular file, such as a pipe)
-    Read,
-};
-
-// Any file: the whole content of a regular file. A pipe or a device is never opened, so
-// reading cannot hang.
-TFileRead ReadListFile(const std::string& path, std::string& bytes);
 
 class TKeptListFile {
 public:
     explicit TKeptListFile(std::string name) : Name(std::move(name)) {}
 
     std::string Path() const;   // UserDir() + name
-    // A file that exists but cannot be read is left alone for the rest of the run: saving
-    // it then fails, so the few entries of this run never replace what it holds.
-    TFileRead Load(std::string& bytes);
+    // Reads the file, once at start: `read` gets the content of a file that was read. A file
+    // that exists but cannot be read (also: no regular file, such as a pipe, which is never
+    // waited on) calls `unreadable` and is left alone for the rest of the run: saving it then
+    // fails, so the few entries of this run never replace what it holds. A missing file calls
+    // neither: the list starts empty.
+    void Load(const std::function<void(const std::string& bytes)>& read, const std::function<void()>& unreadable);
     // Replaces the file whole (through a symbolic link, to the file it leads to). With
     // `createUserDir` the per-user directory is created first when missing (one level).
     bool Save(std::string_view bytes, bool createUserDir) const;

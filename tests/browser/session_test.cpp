@@ -39,6 +39,10 @@ TEST(SessionFile, ReadingSkipsBlankTabsAndAnUnfinishedPair)
         {"0\n0\n\n1\nabc\n", false, {{true, "abc"}}},                  // a saved blank tab
         {"0\n1\nabc\n0\n", false, {{true, "abc"}}},                    // ends after a kind line
         {"0\n\nabc\nyes\ndef", false, {{true, "abc"}, {true, "def"}}},  // kinds other than "0" are videos
+        // Saved with carriage returns before the line feeds: the same tabs.
+        {"0\r\n0\r\nhttps://s/results?q=a\r\n1\r\nabc\r\n", false, {{false, "https://s/results?q=a"}, {true, "abc"}}},
+        {"1\r\n0\r\n\r\n1\r\nabc", true, {{true, "abc"}}},
+        {"0\r", false, {}},
     };
     for (const auto& c : cases) {
         const TSession session = ParseSessionFile(c.bytes);
@@ -88,6 +92,23 @@ TEST_F(SessionTest, TabsComeBackInOrderWithTheSearchWordsShownAtOnce)
     Form->hide();
     Form->show();
     EXPECT_EQ(Form->TabCount(), 2);
+}
+
+TEST_F(SessionTest, ASessionWithCarriageReturnsOpensItsTabsAndIsWrittenBackPlain)
+{
+    const std::string url = ServeSearch("cats", NumberedResults("c", 2, Site.HttpOrigin()));
+    ServeWatch("v1", "A video");
+    Restart([&] { WriteFile(Home + "/.qubo/session", "0\r\n0\r\n" + url + "\r\n1\r\nv1\r\n"); });
+    ASSERT_EQ(Form->TabCount(), 2);
+    EXPECT_FALSE(Page(0).IsWatchPage);
+    EXPECT_EQ(Page(0).SearchText, "cats");
+    EXPECT_TRUE(Page(1).IsWatchPage);
+    EXPECT_EQ(Page(1).VideoCode, "v1");
+    ASSERT_TRUE(WaitForCaption(0, "cats"));
+    ASSERT_TRUE(WaitForCaption(1, "A video"));
+    EXPECT_FALSE(Form->isMaximized());
+    Form->FormClose();
+    EXPECT_EQ(SessionFile(), "0\n0\n" + url + "\n1\nv1\n");
 }
 
 TEST_F(SessionTest, AnyFirstLineButZeroMaximizes)

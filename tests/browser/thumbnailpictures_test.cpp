@@ -2,8 +2,8 @@
 // header, and a redraw decodes nothing that is still the same.
 
 #include "browser/thumbnailpictures.h"
-#include "foundation/atomicfile.h"
 #include "foundation/fetcher.h"
+#include "foundation/wholefiles.h"
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 

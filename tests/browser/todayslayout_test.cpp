@@ -18,8 +18,6 @@
 #include <QScrollBar>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -31,8 +29,7 @@ protected:
     // the machine.
     std::string Response(const std::string& name) const
     {
-        std::ifstream file(std::string(QUBO_MODERNPAGES_DIR) + "/" + name, std::ios::binary);
-        std::string body{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::string body = ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes;
         const std::string remote = "https://i.ytimg.com/", local = Site.HttpOrigin() + "/";
         for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + local.size()))
             body.replace(at, remote.size(), local);

@@ -1,6 +1,6 @@
 #include "foundation/fetcher.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
 #include "foundation/textroutines.h"

@@ -1,8 +1,9 @@
 #include "foundation/fetcher.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
+#include "lists/filelines.h"
 #include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"
@@ -60,11 +61,7 @@ protected:
 
     static std::vector<std::string> RecordedArguments(const std::string& script)
     {
-        std::vector<std::string> lines;
-        std::ifstream in(script + ".args");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return SplitFileLines(ReadWholeFile(script + ".args").Bytes);
     }
 
     QTemporaryDir Dir;
@@ -192,7 +189,7 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
         stop.Request();
         return requested;
     });
-    const bool completed = RunPageDownloader(CurrentSettings(), PageUrl, file, &stop);
+    const bool completed = RunPageDownloader(CurrentSettings(), PageUrl, CacheFileName(PageUrl), &stop);
     const auto returned = std::chrono::steady_clock::now();
     ASSERT_TRUE(stopper.Finishes(10s));
     EXPECT_EQ(RecordedArguments(script).size(), 3u);
@@ -202,7 +199,7 @@ TEST_F(PageDownloader, StopKillsTheRunningProgramAtOnce)
     EXPECT_EQ(CacheEntries(Cache), std::set<std::string>{CacheFileName(PageUrl)});
 
     // Already stopped: nothing more is run.
-    EXPECT_FALSE(RunPageDownloader(CurrentSettings(), PageUrl, file, &stop));
+    EXPECT_FALSE(RunPageDownloader(CurrentSettings(), PageUrl, CacheFileName(PageUrl), &stop));
     EXPECT_EQ(RecordedArguments(script).size(), 3u);
 }
 

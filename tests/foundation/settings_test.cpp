@@ -1,5 +1,6 @@
 #include "foundation/settings.h"
 #include "support/inbackground.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -23,15 +23,6 @@ protected:
     QTemporaryDir Temp;
     std::string Root = Temp.path().toStdString() + "/";
 
-    static void WriteFile(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     static void MakeSparseFile(const std::string& path, off_t size)
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -117,11 +108,11 @@ TEST_F(SettingsFiles, WritesFiveLinesAndReadsThemBack)
     WriteFile(Root + "config", std::string(4000, 'x'));   // an old, longer file is replaced whole
     const TSettings settings = Given("/c/", "mpv {URL}", "ydl -o {TARGET} {URL}", "", true);
     ASSERT_TRUE(WriteConfigFile(Root + "config", settings));
-    EXPECT_EQ(ReadFile(Root + "config"), "/c/\nmpv {URL}\nydl -o {TARGET} {URL}\n\n1\n");
+    EXPECT_EQ(FileContent(Root + "config"), "/c/\nmpv {URL}\nydl -o {TARGET} {URL}\n\n1\n");
     ExpectSettings(ReadConfigFile(Root + "config"), settings, "round trip");
 
     ASSERT_TRUE(WriteConfigFile(Root + "config", TSettings()));
-    EXPECT_EQ(ReadFile(Root + "config"), "/tmp/qubo/\n/usr/bin/mpv {URL}\n/usr/bin/youtube-dl -o {TARGET} {URL}\n"
+    EXPECT_EQ(FileContent(Root + "config"), "/tmp/qubo/\n/usr/bin/mpv {URL}\n/usr/bin/youtube-dl -o {TARGET} {URL}\n"
                                          "/usr/bin/wget -O {TARGET} {URL}\n0\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1) << "no temporary left";
 }
@@ -135,7 +126,7 @@ TEST_F(SettingsFiles, AConfigKeptAsALinkStaysALinkAndItsTargetIsReplaced)
     fs::create_symlink("../dotfiles/qubo-config", Root + "home/.qubo/config");
     ASSERT_TRUE(WriteConfigFile(Root + "home/.qubo/config", Given("/c/", "p", "y", "e", false)));
     EXPECT_TRUE(fs::is_symlink(Root + "home/.qubo/config"));
-    EXPECT_EQ(ReadFile(Root + "home/dotfiles/qubo-config"), "/c/\np\ny\ne\n0\n");
+    EXPECT_EQ(FileContent(Root + "home/dotfiles/qubo-config"), "/c/\np\ny\ne\n0\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Root + "home/dotfiles"), fs::directory_iterator()), 1)
         << "the temporary was renamed beside the target";
 
@@ -154,7 +145,7 @@ TEST_F(SettingsFiles, SaveConfigFileCreatesOneLevelOfUserDirOnly)
     const std::string before = UserDir();
     SetUserDir(Root + "user/");
     EXPECT_TRUE(SaveConfigFile(TSettings()));
-    EXPECT_EQ(ReadFile(Root + "user/config").substr(0, 11), "/tmp/qubo/\n");
+    EXPECT_EQ(FileContent(Root + "user/config").substr(0, 11), "/tmp/qubo/\n");
     EXPECT_EQ(fs::status(Root + "user").permissions() & fs::perms::all, fs::perms::owner_all);
 
     SetUserDir(Root + "a/b/");
@@ -195,7 +186,7 @@ TEST_F(SettingsFiles, CheckCacheDirDoesNotFollowALinkPlantedAtTheTestFile)
     WriteFile(Root + "victim", "keep me");
     fs::create_symlink(Root + "victim", cache + ".test");
     EXPECT_TRUE(CheckCacheDir(cache));
-    EXPECT_EQ(ReadFile(Root + "victim"), "keep me");
+    EXPECT_EQ(FileContent(Root + "victim"), "keep me");
     EXPECT_FALSE(fs::is_symlink(cache + ".test"));
 
     fs::remove(cache + ".test");

@@ -1,6 +1,7 @@
 #include "foundation/windows/tform3.h"
 
 #include "support/testapp.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,6 @@ protected:
     {
         WriteConfig(Cache + "\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
         return std::make_unique<TForm3>();
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -141,7 +137,7 @@ TEST_F(PrefsWindow, OkNormalisesTmpSavesAndChecksTheCache)
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
     EXPECT_EQ(form->TMP->text().toStdString(), Root + "x/");
-    EXPECT_EQ(ReadFile(User + "config"), Root + "x/\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
+    EXPECT_EQ(FileContent(User + "config"), Root + "x/\n/p {URL}\n/d {TARGET} {URL}\n/e {TARGET} {URL}\n0\n");
     EXPECT_EQ(Status(*form), (std::vector<bool>{false, true, false, true}));
     EXPECT_TRUE(fs::is_regular_file(Root + "x/.test"));
     EXPECT_EQ(CurrentSettings().TMP, Root + "x/");
@@ -306,4 +302,26 @@ TEST_F(PrefsWindow, EmptyCachePassesOverFilesThatStayAndShowsZero)
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     EXPECT_TRUE(Shown(form->CacheOkLabel));
     EXPECT_FALSE(Shown(form->CacheFailedLabel));
+}
+
+TEST_F(PrefsWindow, ACachePathThatIsALinkCannotBeWrittenNorEmptied)
+{
+    // Another user's link at the cache path, to a folder of ours.
+    const std::string victim = Root + "victim/";
+    fs::create_directory(victim);
+    fs::permissions(victim, fs::perms::owner_all);
+    WriteFile(victim + "authorized_keys", "ssh-ed25519 AAAA mine\n");
+    fs::create_directory_symlink(victim, Root + "qubo");
+    auto form = CreateForm();
+    Type(form->TMP, QString::fromStdString(Root + "qubo/"));
+    form->show();
+    EXPECT_EQ(form->CacheSizeValue->text(), "Failed to determine.");
+
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(Shown(form->CacheFailedLabel));
+    EXPECT_TRUE(Messages.empty());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Status(*form), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(FileContent(victim + "authorized_keys"), "ssh-ed25519 AAAA mine\n");
+    EXPECT_FALSE(fs::exists(victim + ".test"));
 }

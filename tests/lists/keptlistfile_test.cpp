@@ -3,6 +3,7 @@
 
 #include "foundation/settings.h"
 #include "lists/keptlistfile.h"
+#include "lists/listwindowfixture.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -31,14 +34,20 @@ protected:
     std::string Previous;
 };
 
+// What Load reported: "missing", "unreadable", or "read:" and the bytes.
+std::string Loaded(TKeptListFile& file)
+{
+    std::string outcome = "missing";
+    file.Load([&](const std::string& bytes) { outcome = "read:" + bytes; }, [&] { outcome = "unreadable"; });
+    return outcome;
+}
+
 } // namespace
 
 TEST_F(KeptListFile, AMissingFileIsEmptyAndTheFirstSaveMakesTheDirectoryWhenAsked)
 {
     TKeptListFile file("bookmarks");
-    std::string bytes = "old";
-    EXPECT_EQ(file.Load(bytes), TFileRead::Missing);
-    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(Loaded(file), "missing");
     EXPECT_FALSE(file.Save("x\n", false));   // the history's save creates no directory
     EXPECT_TRUE(file.Save("x\n", true));
     EXPECT_EQ(FileContent(Dir + ".qubo/bookmarks"), "x\n");
@@ -51,14 +60,15 @@ TEST_F(KeptListFile, AFileThatCannotBeReadIsNeverReplacedDuringTheRun)
     // A pipe: reading it would wait for a writer for ever, replacing it would lose it.
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     TKeptListFile file("history");
-    std::string bytes;
-    EXPECT_EQ(file.Load(bytes), TFileRead::Unreadable);
+    EXPECT_EQ(Loaded(file), "unreadable");
     EXPECT_FALSE(file.Save("1\nT\nL\n", true));
     EXPECT_TRUE(std::filesystem::is_fifo(path));
 
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);   // a directory in its place reads as unreadable too
-    EXPECT_EQ(ReadListFile(path, bytes), TFileRead::Unreadable);
+    TKeptListFile again("history");
+    EXPECT_EQ(Loaded(again), "unreadable");
+    EXPECT_FALSE(again.Save("1\nT\nL\n", true));
 }
 
 TEST_F(KeptListFile, ASymbolicLinkKeepsPointingAtTheReplacedFile)
@@ -68,10 +78,35 @@ TEST_F(KeptListFile, ASymbolicLinkKeepsPointingAtTheReplacedFile)
     WriteFile(Dir + "dotfiles/playlist", "; QUBO playlist\n");
     std::filesystem::create_symlink("../dotfiles/playlist", Dir + ".qubo/playlist");
     TKeptListFile file("playlist");
-    std::string bytes;
-    ASSERT_EQ(file.Load(bytes), TFileRead::Read);
-    EXPECT_EQ(bytes, "; QUBO playlist\n");
+    ASSERT_EQ(Loaded(file), "read:; QUBO playlist\n");
     ASSERT_TRUE(file.Save("; QUBO playlist\nT\nc\n", false));
     EXPECT_TRUE(std::filesystem::is_symlink(Dir + ".qubo/playlist"));
     EXPECT_EQ(FileContent(Dir + "dotfiles/playlist"), "; QUBO playlist\nT\nc\n");
+}
+
+namespace {
+
+class KeptFilesAtStart : public ListWindowTest {};
+
+} // namespace
+
+TEST_F(KeptFilesAtStart, TemporariesOfKilledSavesGoAndOneBeingWrittenStays)
+{
+    const std::vector<std::string> abandoned = {"history.tmp-AbC123", "bookmarks.tmp-q1W2e3", "session.tmp-000000",
+                                                "config.tmp-zzzzzz", "playlist.tmp-Z9y8X7"};
+    TFileDescriptor userDir;
+    std::optional<TTemporaryFile> writing;   // as another QUBO saving its history right now
+    Restart([&] {
+        for (const std::string& name : abandoned)
+            WriteFile(UserFile(name), "a private copy\n");
+        WriteFile(UserFile("notes.tmp-AbC123"), "not a kept file's");
+        userDir = TFileDescriptor(::open(UserFile("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        writing.emplace(userDir.Get(), "history");
+    });
+    ASSERT_TRUE(writing->IsOpen());
+    for (const std::string& name : abandoned)
+        EXPECT_FALSE(std::filesystem::exists(UserFile(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(UserFile("notes.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(UserFile(writing->Name())));
+    EXPECT_TRUE(Messages.empty());
 }

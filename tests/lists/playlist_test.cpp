@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <memory>
@@ -235,4 +236,39 @@ TEST_F(PlaylistTest, SaveAndLoadUseTheChosenFiles)
     Click(Playlist().Button7);
     EXPECT_EQ(Rows(Playlist().ListBox1), (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(Playlist().PlaylistItems[1].Code, "o2");
+}
+
+TEST_F(PlaylistTest, SaveWritesTheChosenFileInPlace)
+{
+    std::string chosen;
+    Playlist().AskPlaylistToSave = [&] { return chosen; };
+    AddTyped("One", "o1");
+    const std::string text = "; QUBO playlist\nOne\no1\n";
+
+    // An existing file keeps its mode and every name it has.
+    chosen = Home + "/shared.qpl";
+    WriteFile(chosen, "; QUBO playlist\nOld\nold1\nOlder\nold2\n");
+    ASSERT_EQ(::chmod(chosen.c_str(), 0644), 0);
+    std::filesystem::create_hard_link(chosen, Home + "/also-shared.qpl");
+    const ino_t file = FileNumber(chosen);
+    Click(Playlist().Button8);
+    EXPECT_EQ(FileContent(chosen), text);
+    EXPECT_EQ(FileContent(Home + "/also-shared.qpl"), text);
+    EXPECT_EQ(FileNumber(chosen), file);
+    EXPECT_EQ(std::filesystem::status(chosen).permissions(), std::filesystem::perms(0644));
+
+    // A file the user may write, in a folder the user may not.
+    QTemporaryDir outer;
+    ASSERT_EQ(::chmod(outer.path().toLocal8Bit().constData(), 0711), 0);
+    const std::string folder = outer.path().toStdString() + "/read-only";
+    chosen = folder + "/list.qpl";
+    std::filesystem::create_directory(folder);
+    WriteFile(chosen, "");
+    for (const std::string& path : {chosen, folder})
+        ASSERT_EQ(::chown(path.c_str(), OrdinaryUser(), OrdinaryGroup()), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    AsOrdinaryUser([&] { Click(Playlist().Button8); });
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(FileContent(chosen), text);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
 }

@@ -1,5 +1,7 @@
 // The qubo-scrape tool: saved pages in, the scrapers' findings out as JSON.
 
+#include "foundation/wholefiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -139,10 +141,8 @@ TEST(QuboScrapeTool, PrintsTodaysPagesTheSameWay)
 
 QString WritePage(const QTemporaryDir& dir, const std::string& page)
 {
-    QFile file(dir.filePath("page.html"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), qint64(page.size())) != qint64(page.size()))
-        return {};
-    return file.fileName();
+    const QString path = dir.filePath("page.html");
+    return ReplaceFileAtomically(QFile::encodeName(path).toStdString(), page) ? path : QString();
 }
 
 // The whole output, so key order, escapes and layout are all seen. A byte from 0x80 up is the

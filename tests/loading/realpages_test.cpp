@@ -1,5 +1,6 @@
 // Pages the site really served in its older layout, plus one of today's layout.
 
+#include "foundation/wholefiles.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 #include "scrapetestsource.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +15,7 @@ namespace {
 
 std::string RealPage(const std::string& name)
 {
-    std::ifstream file(std::string(QUBO_REALPAGES_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadWholeFile(std::string(QUBO_REALPAGES_DIR) + "/" + name).Bytes;
 }
 
 std::vector<std::filesystem::path> AllRealPages()

@@ -4,11 +4,10 @@
 
 #include "foundation/fetcher.h"
 #include "foundation/records.h"
+#include "foundation/wholefiles.h"
 #include "loading/loadinput.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,15 +101,13 @@ inline std::vector<std::string> Codes(const std::vector<TResultItem>& items)
 
 inline std::string ReadFixture(const std::string& name)
 {
-    std::ifstream file(std::string(QUBO_FIXTURES_DIR) + "/pages/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadWholeFile(std::string(QUBO_FIXTURES_DIR) + "/pages/" + name).Bytes;
 }
 
 // A response of today's layout that the site really served (tests/fixtures/modernpages).
 inline std::string ModernPage(const std::string& name)
 {
-    std::ifstream file(std::string(QUBO_MODERNPAGES_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes;
 }
 
 // A record as a fresh tab holds it: no steps yet.

@@ -1,7 +1,7 @@
 #include "support/mainwindowfixture.h"
 
 #include "foundation/windows/messagebox.h"
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 #include "foundation/windows/tform3.h"
 #include "foundation/siteaddresses.h"
 #include "support/testapp.h"

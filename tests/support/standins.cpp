@@ -1,6 +1,6 @@
 #include "support/standins.h"
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,8 +41,7 @@ std::vector<TStandInRun> TStandInProgram::Runs() const
     std::sort(records.begin(), records.end());
     std::vector<TStandInRun> runs;
     for (const std::string& record : records) {
-        std::string bytes;
-        ReadWholeFile(record, bytes);
+        const std::string bytes = ReadWholeFile(record).Bytes;
         TStandInRun run;
         const size_t lineEnd = bytes.find('\n');
         run.WorkingDirectory = bytes.substr(0, lineEnd);

@@ -1,18 +1,22 @@
 #pragma once
-// Files for tests: what a cache directory holds, and whole files read and written.
+// Files for tests: what a cache directory holds, whole files read and written, and file
+// access with an ordinary user's rights.
 
-#include "foundation/atomicfile.h"
+#include "foundation/wholefiles.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/fsuid.h>
 #include <system_error>
+#include <unistd.h>
 
 inline std::string FileContent(const std::string& path)
 {
-    std::string bytes;
-    return ReadWholeFile(path, bytes) ? bytes : "<missing>";
+    TFileRead file = ReadWholeFile(path);
+    return file.Read() ? std::move(file.Bytes) : "<missing>";
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
@@ -29,4 +33,30 @@ inline std::set<std::string> CacheEntries(const std::string& dir)
         if (entry.path().filename() != ".test")
             names.insert(entry.path().filename().string());
     return names;
+}
+
+// Root passes every permission check, so a test of what a folder's mode forbids runs its
+// action with the file-system rights of "nobody" (on this thread only), who must then own the
+// files the action may write. Without root, the action runs as this user, who owns them.
+inline uid_t OrdinaryUser()
+{
+    return ::geteuid() == 0 ? 65534 : ::geteuid();
+}
+
+inline gid_t OrdinaryGroup()
+{
+    return ::geteuid() == 0 ? 65534 : ::getegid();
+}
+
+inline void AsOrdinaryUser(const std::function<void()>& action)
+{
+    if (::geteuid() != 0) {
+        action();
+        return;
+    }
+    ::setfsgid(OrdinaryGroup());
+    ::setfsuid(OrdinaryUser());
+    action();
+    ::setfsuid(0);
+    ::setfsgid(0);
 }

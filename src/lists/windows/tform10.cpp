@@ -34,20 +34,14 @@ TForm10::TForm10()
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm10::ListBox1DblClick);
 
     SearchPos = 0;
-    std::string bytes;
-    switch (File.Load(bytes)) {
-    case TFileRead::Missing:
-        break;
-    case TFileRead::Unreadable:
-        ShowMessage(this, "Cannot load history.");
-        break;
-    case TFileRead::Read:
-        for (const TListEntry& entry : ParseListFile(bytes)) {
-            HistoryEntries.Append(entry);
-            ListBox1->insertItem(0, Utf8(EntryRowText(entry)));
-        }
-        break;
-    }
+    File.Load(
+        [this](const std::string& bytes) {
+            for (const TListEntry& entry : ParseListFile(bytes)) {
+                HistoryEntries.Append(entry);
+                ListBox1->insertItem(0, Utf8(EntryRowText(entry)));
+            }
+        },
+        [this] { ShowMessage(this, "Cannot load history."); });
 }
 
 void TForm10::AddHistory(const std::string& title, const std::string& link, bool isVideo)

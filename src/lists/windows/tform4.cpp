@@ -39,19 +39,13 @@ TForm4::TForm4()
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);
 
     SearchPos = -1;
-    std::string bytes;
-    switch (File.Load(bytes)) {
-    case TFileRead::Missing:
-        break;
-    case TFileRead::Unreadable:
-        ShowMessage(this, "Cannot open bookmarks file.");
-        break;
-    case TFileRead::Read:
-        BookmarkEntries = ParseListFile(bytes);
-        for (const TListEntry& entry : BookmarkEntries)
-            ListBox1->addItem(Utf8(EntryRowText(entry)));
-        break;
-    }
+    File.Load(
+        [this](const std::string& bytes) {
+            BookmarkEntries = ParseListFile(bytes);
+            for (const TListEntry& entry : BookmarkEntries)
+                ListBox1->addItem(Utf8(EntryRowText(entry)));
+        },
+        [this] { ShowMessage(this, "Cannot open bookmarks file."); });
 }
 
 void TForm4::SaveBookmarks()

@@ -1,10 +1,10 @@
 #include "lists/windows/tform9.h"
 
-#include "foundation/atomicfile.h"
 #include "foundation/windows/messagebox.h"
 #include "foundation/windows/utf8text.h"
 #include "foundation/windows/windowhelpers.h"
 #include "foundation/settings.h"
+#include "foundation/wholefiles.h"
 #include "lists/orderedlist.h"
 #include "playback/startcommand.h"
 
@@ -97,22 +97,16 @@ TForm9::TForm9()
 
     PlaylistPlayer = std::make_unique<QProcess>();
     SearchPos = -1;
-    std::string bytes;
-    switch (File.Load(bytes)) {
-    case TFileRead::Missing:
-        break;
-    case TFileRead::Unreadable:
-        ShowMessage(this, "Cannot open default playlist.");
-        break;
-    case TFileRead::Read:
-        if (auto items = ParsePlaylistFile(bytes)) {
-            PlaylistItems = std::move(*items);
-            ShowItems();
-        } else {
-            ShowMessage(this, "Not a QUBO playlist.");
-        }
-        break;
-    }
+    File.Load(
+        [this](const std::string& bytes) {
+            if (auto items = ParsePlaylistFile(bytes)) {
+                PlaylistItems = std::move(*items);
+                ShowItems();
+            } else {
+                ShowMessage(this, "Not a QUBO playlist.");
+            }
+        },
+        [this] { ShowMessage(this, "Cannot open default playlist."); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -142,7 +136,8 @@ void TForm9::AddItem(const TPlaylistItem& item)
 
 bool TForm9::SavePlaylistFile(const std::string& path) const
 {
-    return ReplaceKeptFileAtomically(path, PlaylistFileText(PlaylistItems));
+    // The user's own file: written in place, so its mode and links stay.
+    return WriteFileInPlace(path, PlaylistFileText(PlaylistItems));
 }
 
 bool TForm9::SaveDefaultPlaylist() const
@@ -276,12 +271,12 @@ void TForm9::Button7Click()
     const std::string path = AskPlaylistToLoad ? AskPlaylistToLoad() : std::string();
     if (path.empty())
         return;
-    std::string bytes;
-    if (ReadListFile(path, bytes) != TFileRead::Read) {
+    const TFileRead file = ReadWholeFile(path);
+    if (!file.Read()) {
         ShowMessage(this, "Cannot open file.");
         return;
     }
-    auto items = ParsePlaylistFile(bytes);
+    auto items = ParsePlaylistFile(file.Bytes);
     if (!items) {
         ShowMessage(this, "Not a QUBO playlist.");
         return;

@@ -29,8 +29,8 @@ public:
 
     // "P+" of the main window: appends the item and its row; nothing is saved.
     void AddItem(const TPlaylistItem& item);
-    // The playlist in its file form at `path`, replacing the file whole; false when it
-    // could not be written.
+    // The playlist in its file form at `path`, a file the user chose: written in place, so
+    // that its mode and links stay; false when it could not be written.
     bool SavePlaylistFile(const std::string& path) const;
     // The default file "playlist" in the per-user directory, written when the program closes.
     bool SaveDefaultPlaylist() const;
