@@ -6,7 +6,9 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +19,6 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A cache file counts only as a regular file within the client's body cap: a directory or
-// FIFO planted under the name would otherwise fail the read or block it, and a larger file
-// (left by a page downloader, say) would be read whole at every redraw.
-bool IsCacheFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-           && uint64_t(info.st_size) <= THttpClient::MaxBodyBytes;
 }
 
 bool ReadCacheFile(const std::string& path, std::string& bytes)
@@ -99,11 +91,39 @@ bool IsFetchableURL(const std::string& url)
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
+namespace {
+
+// A thumbnail file counts only as a regular file within the thumbnail cap, as a page file
+// within the body cap: a directory or FIFO planted under the name would otherwise fail the
+// read or block it, and a larger file (left by a page downloader, say) would be read whole
+// each time it is shown.
+bool ReadThumbnailFile(const std::string& path, std::string& bytes)
+{
+    return ReadWholeFile(path, bytes, TFetcher::MaxThumbnailBytes);
+}
+
+bool IsThumbnailFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+           && uint64_t(info.st_size) <= TFetcher::MaxThumbnailBytes;
+}
+
+THttpRequest ThumbnailRequest(const std::string& url)
+{
+    THttpRequest request;
+    request.Url = url;
+    request.MaxBodyBytes = TFetcher::MaxThumbnailBytes;
+    return request;
+}
+
+} // namespace
+
 std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& code)
 {
     std::string bytes;
     if (!code.empty())
-        ReadCacheFile(cacheDir + ThumbnailFileName(code), bytes);
+        ReadThumbnailFile(cacheDir + ThumbnailFileName(code), bytes);
     return bytes;
 }
 
@@ -144,8 +164,8 @@ struct TFetcher::TImpl {
             TThumbnailJob job = std::move(Waiting.front());
             Waiting.pop_front();
             ++Running;
-            const std::string url = job.Url;
-            Http.Start(url, [this, job = std::move(job)](THttpResult&& result) {
+            THttpRequest request = ThumbnailRequest(job.Url);
+            Http.Start(std::move(request), [this, job = std::move(job)](THttpResult&& result) {
                 --Running;
                 // Whatever response came back is the thumbnail, error pages included; a
                 // transfer without a response keeps the older copy.
@@ -162,6 +182,8 @@ struct TFetcher::TImpl {
     std::deque<TThumbnailJob> Waiting;    // HTTP thumbnails beyond the parallel limit
     std::set<std::string> BatchFiles;     // cache files queued since the last FinishThumbnails
     int Running = 0;
+    std::optional<std::chrono::milliseconds> ThumbnailWait;
+    std::optional<std::chrono::steady_clock::time_point> BatchStarted;   // first thumbnail queued
     THttpClient Http;                     // last: its destructor runs before the rest goes
 };
 
@@ -252,7 +274,7 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
         return;
     const TSettings settings = CurrentSettings();
     const std::string file = settings.TMP + ThumbnailFileName(code);
-    if (!refresh && (target ? ReadCacheFile(file, bytes) : IsCacheFile(file)))
+    if (!refresh && (target ? ReadThumbnailFile(file, bytes) : IsThumbnailFile(file)))
         return;
     const std::string decodedUrl = DecodeEntities(url);
     if (!IsFetchableURL(decodedUrl))
@@ -260,12 +282,12 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
     if (UseExternalDownloader.load()) {
         RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
         if (target)
-            ReadCacheFile(file, bytes);
+            ReadThumbnailFile(file, bytes);
         return;
     }
     if (Impl->Stopped())
         return;
-    THttpResult result = Impl->Http.Get(decodedUrl);
+    THttpResult result = Impl->Http.Send(ThumbnailRequest(decodedUrl));
     if (!result.Responded)
         return;
     StoreInCache(settings.TMP, file, result.Body);
@@ -282,6 +304,8 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
 {
     if (code.empty() || url.empty() || Impl->Stopped())
         return;
+    if (!Impl->BatchStarted)
+        Impl->BatchStarted = std::chrono::steady_clock::now();
     const TSettings settings = CurrentSettings();
     std::string file = settings.TMP + ThumbnailFileName(code);
     // A file already on its way is not fetched again for the cache alone; whoever waits for
@@ -290,7 +314,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
         return;
     if (!refresh) {
         std::string cached;
-        if (arrived ? ReadCacheFile(file, cached) : IsCacheFile(file)) {
+        if (arrived ? ReadThumbnailFile(file, cached) : IsThumbnailFile(file)) {
             if (arrived)
                 arrived(cached);
             return;
@@ -307,7 +331,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
         const bool completed = RunPageDownloader(settings, decodedUrl, file, Impl->Stop);
         if (arrived && completed) {
             std::string bytes;
-            ReadCacheFile(file, bytes);
+            ReadThumbnailFile(file, bytes);
             arrived(bytes);
         }
         return;
@@ -316,12 +340,24 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
     Impl->StartWaitingThumbnails();
 }
 
+void TFetcher::LimitThumbnailWait(std::chrono::milliseconds wait)
+{
+    Impl->ThumbnailWait = wait;
+}
+
 bool TFetcher::FinishThumbnails()
 {
-    // A stop may also have come between two transfers, or before a thumbnail was queued.
-    const bool completed = Impl->Http.RunUntilIdle() && !Impl->Stopped();
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (Impl->ThumbnailWait && Impl->BatchStarted)
+        deadline = *Impl->BatchStarted + *Impl->ThumbnailWait;
+    const THttpClient::TRunEnd end = Impl->Http.RunUntilIdle(deadline);
+    // Cleared before the rest is abandoned, so that nothing waiting starts in its place.
     Impl->Waiting.clear();
+    if (end == THttpClient::TRunEnd::DeadlinePassed)
+        Impl->Http.Abandon();
     Impl->Running = 0;
     Impl->BatchFiles.clear();
-    return completed;
+    Impl->BatchStarted.reset();
+    // A stop may also have come between two transfers, or before a thumbnail was queued.
+    return end != THttpClient::TRunEnd::Stopped && !Impl->Stopped();
 }

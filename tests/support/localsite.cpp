@@ -820,6 +820,16 @@ struct TLocalSite::TImpl final : TSiteBackend {
             // Marked before the bytes go out: a client holding the answer must find it
             // answered, and its next request must not count as concurrent with this one.
             EndRequest(id, true, encoding);
+            if (answer.ByteInterval.count() > 0) {
+                if (!io.WriteAll(answerHead))
+                    return;
+                for (const char byte : answerBody)
+                    if (!SleepUnlessStopped(answer.ByteInterval, StopRead) || !io.WriteAll(std::string_view(&byte, 1)))
+                        return;
+                if (!keepAlive)
+                    return;
+                continue;
+            }
             if (!io.WriteAll(answerHead + answerBody) || !keepAlive)
                 return;
         }
