@@ -351,10 +351,9 @@ bool TFetcher::FinishThumbnails()
     if (Impl->ThumbnailWait && Impl->BatchStarted)
         deadline = *Impl->BatchStarted + *Impl->ThumbnailWait;
     const THttpClient::TRunEnd end = Impl->Http.RunUntilIdle(deadline);
-    // Cleared before the rest is abandoned, so that nothing waiting starts in its place.
     Impl->Waiting.clear();
     if (end == THttpClient::TRunEnd::DeadlinePassed)
-        Impl->Http.Abandon();
+        Impl->Http.Abandon();   // left to whoever shows them; nothing of theirs is kept
     Impl->Running = 0;
     Impl->BatchFiles.clear();
     Impl->BatchStarted.reset();
