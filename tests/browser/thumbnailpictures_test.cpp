@@ -140,7 +140,9 @@ TEST_F(MainWindowTest, GiantThumbnailsAreRefusedAndRedrawsDecodeNothing)
     EXPECT_TRUE(Form->infoimg[1]->pixmap().isNull());
 
     const size_t decodes = Form->ThumbnailPictures->Decodes();
-    EXPECT_EQ(decodes, 20u);
+    EXPECT_EQ(decodes, 20u);   // by the load, before it was done
+    for (const TFakeResult& r : results)   // a redraw finds every one, the refused ones too
+        EXPECT_TRUE(Form->ThumbnailPictures->Find(CacheDir(), r.Code, QSize(246, 138))) << r.Code;
     Form->RenderPage();
     Form->resize(900, 600);
     Form->RenderPage();
