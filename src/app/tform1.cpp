@@ -68,15 +68,18 @@ TForm1::TForm1()
         infoimg[size_t(k)] = picture;
     }
 
-    // A thumbnail that was not in the cache arrives on the loader's thread; it is drawn on
-    // this thread, into its slot, if that slot still shows the same page.
+    // Loads decode their page's thumbnails before they are done. A picture the results view
+    // finds missing arrives decoded on the loader's thread; it is drawn on this thread, into
+    // its slot, if that slot still shows the same page.
+    Loads.Thumbnails.Pictures = ThumbnailPictures;
     QPointer<TForm1> self(this);
-    ThumbnailLoader = std::make_unique<TThumbnailLoader>([self](const std::string& code, const std::string& bytes) {
-        QMetaObject::invokeMethod(qApp, [self, code, bytes] {
-            if (self)
-                self->ThumbnailArrived(code, bytes);
-        }, Qt::QueuedConnection);
-    });
+    ThumbnailLoader = std::make_unique<TThumbnailLoader>(
+        ThumbnailPictures, [self](const std::string& code, QSize size, const QImage& picture) {
+            QMetaObject::invokeMethod(qApp, [self, code, size, picture] {
+                if (self)
+                    self->ThumbnailArrived(code, size, picture);
+            }, Qt::QueuedConnection);
+        });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

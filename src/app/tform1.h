@@ -28,6 +28,7 @@ class QScrollBar;
 class QTimer;
 class TButtonTabList;
 class TThumbnailLoader;
+struct TThumbnailRequest;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -78,7 +79,8 @@ public:
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     std::unique_ptr<TButtonTabList> tabs;
-    TThumbnailPictures ThumbnailPictures;   // decoded thumbnails kept for redraws
+    // Decoded thumbnails kept for redraws; the loads and the thumbnail loader fill it.
+    const std::shared_ptr<TThumbnailPictures> ThumbnailPictures = std::make_shared<TThumbnailPictures>();
 
     QTimer* Timer1 = nullptr;          // player and download watch, 100 ms
     QTimer* Timer2 = nullptr;          // download output pump, 100 ms
@@ -138,9 +140,9 @@ public:
     void Button7Click() { OpenPagerLink(6); }
     void Button8Click() { OpenPagerLink(7); }
     void searchChange();
-    // A picture the background loader fetched: drawn into every slot of the current page
-    // that shows that code.
-    void ThumbnailArrived(const std::string& code, const std::string& bytes);
+    // A picture the background loader decoded to `size`: drawn into every slot of the current
+    // page that shows that code at that size.
+    void ThumbnailArrived(const std::string& code, QSize size, const QImage& picture);
 
     // Tabs and navigation.
     void NewTab(bool loading, bool activate);
@@ -244,16 +246,16 @@ private:
     // A free process slot; any tab's player or download index that still names it lets go.
     int32_t TakeProcessSlot();
     void StartPlayer(int tab, const std::vector<std::string>& urls);
-    static QSize ThumbnailSizeFor(const TTabPage& page);
     void ShowThumbnail(int slot, const QImage& image);
     void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
-    void RequestThumbnail(const TResultItem& item);
+    // Adds the item's picture to those the background loader is to get, unless it is on its way.
+    void AddMissingThumbnail(std::vector<TThumbnailRequest>& missing, const TResultItem& item, QSize size);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;
     bool IsWheelTarget(QObject* watched) const;
 
     std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
-    std::set<std::string> ThumbnailsOnTheirWay;
+    std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;
 };

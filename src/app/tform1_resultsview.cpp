@@ -137,14 +137,16 @@ void TForm1::RenderPage()
     emit DownloadLogChanged(page->DownloadLog);
 
     const std::string cacheDir = CurrentSettings().TMP;
-    const QSize thumbnailSize = ThumbnailSizeFor(*page);
+    const QSize thumbnailSize = ThumbnailSlotSize(page->IsWatchPage);
+    std::vector<TThumbnailRequest> missing;
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
         const TResultItem& item = page->Items[size_t(k)];
-        // Drawing reads the cache only; a missing picture is fetched in the background.
-        bool inCache = false;
-        ShowThumbnail(k, ThumbnailPictures.Cached(cacheDir, item.Code, thumbnailSize, inCache));
-        if (!inCache)
-            RequestThumbnail(item);
+        // Drawing only looks decoded pictures up; a missing one is read or fetched, and
+        // decoded, in the background.
+        const std::optional<QImage> picture = ThumbnailPictures->Find(cacheDir, item.Code, thumbnailSize);
+        ShowThumbnail(k, picture.value_or(QImage()));
+        if (!picture)
+            AddMissingThumbnail(missing, item, thumbnailSize);
 
         QPlainTextEdit* text = infotext[size_t(k)];
         text->setPlainText(Utf8(ResultSlotText(item, separator, page->PlainTexts)));
@@ -152,6 +154,8 @@ void TForm1::RenderPage()
         caret.setPosition(0);
         text->setTextCursor(caret);
     }
+    if (ThumbnailLoader)
+        ThumbnailLoader->Request(std::move(missing));   // together, so they are fetched side by side
     LayoutSlots();
 
     SkipRelayout = ScrollBar1->value() != page->ScrollPos;
@@ -159,12 +163,6 @@ void TForm1::RenderPage()
 
     if (search->isVisible())
         search->setFocus();
-}
-
-QSize TForm1::ThumbnailSizeFor(const TTabPage& page)
-{
-    const TSlotGeometry geometry = SlotGeometryFor(page.IsWatchPage);
-    return {geometry.ThumbnailWidth, geometry.Height};
 }
 
 void TForm1::ShowThumbnail(int slot, const QImage& image)
@@ -175,29 +173,24 @@ void TForm1::ShowThumbnail(int slot, const QImage& image)
         picture->setPixmap(QPixmap::fromImage(image));
 }
 
-void TForm1::RequestThumbnail(const TResultItem& item)
+void TForm1::AddMissingThumbnail(std::vector<TThumbnailRequest>& missing, const TResultItem& item, QSize size)
 {
-    if (item.Code.empty() || item.ThumbURL.empty() || !ThumbnailLoader)
+    if (item.Code.empty() || item.ThumbURL.empty())
         return;
-    if (!ThumbnailsOnTheirWay.insert(item.Code).second)
-        return;
-    ThumbnailLoader->Request(item.Code, item.ThumbURL);
+    if (ThumbnailsOnTheirWay.insert({item.Code, {size.width(), size.height()}}).second)
+        missing.push_back({item.Code, item.ThumbURL, size});
 }
 
-void TForm1::ThumbnailArrived(const std::string& code, const std::string& bytes)
+void TForm1::ThumbnailArrived(const std::string& code, QSize size, const QImage& picture)
 {
-    ThumbnailsOnTheirWay.erase(code);
+    ThumbnailsOnTheirWay.erase({code, {size.width(), size.height()}});
     const TTabPage* page = CurrentPage();
-    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed)
+    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed
+        || ThumbnailSlotSize(page->IsWatchPage) != size)
         return;
-    const QSize size = ThumbnailSizeFor(*page);
-    bool inCache = false;
-    QImage image = ThumbnailPictures.Cached(CurrentSettings().TMP, code, size, inCache);
-    if (!inCache)
-        image = DecodeThumbnail(bytes, size);   // a cache that cannot be written
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k)
         if (page->Items[size_t(k)].Code == code)
-            ShowThumbnail(k, image);
+            ShowThumbnail(k, picture);
 }
 
 void TForm1::LayoutSlots()

@@ -1,12 +1,33 @@
 #include "browser/thumbnailpictures.h"
 
+#include "browser/resultslayout.h"
 #include "foundation/fetcher.h"
 
 #include <QBuffer>
-#include <QByteArray>
 #include <QImageReader>
 
 #include <sys/stat.h>
+
+namespace {
+
+// The file's identity and change time name the picture, so a refreshed thumbnail is decoded
+// again and an unchanged one never is. Nothing when the cache holds no usable file: a file
+// above the thumbnail cap counts as absent, as it does for the fetcher.
+std::optional<QByteArray> PictureKey(const std::string& cacheDir, const std::string& code, QSize size)
+{
+    const std::optional<struct stat> status = CachedThumbnailStatus(cacheDir, code);
+    if (!status)
+        return std::nullopt;
+    const struct stat& info = *status;
+    const std::string file = cacheDir + ThumbnailFileName(code);
+    const std::string key = file + '\0' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':'
+                            + std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.'
+                            + std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(size.width()) + 'x'
+                            + std::to_string(size.height());
+    return QByteArray(key.data(), qsizetype(key.size()));
+}
+
+} // namespace
 
 QImage DecodeThumbnail(std::string_view bytes, QSize size)
 {
@@ -23,35 +44,44 @@ QImage DecodeThumbnail(std::string_view bytes, QSize size)
     return reader.read();
 }
 
-QImage TThumbnailPictures::Cached(const std::string& cacheDir, const std::string& code, QSize size, bool& inCache)
+QSize ThumbnailSlotSize(bool watchPage)
 {
-    inCache = false;
+    const TSlotGeometry geometry = SlotGeometryFor(watchPage);
+    return {geometry.ThumbnailWidth, geometry.Height};
+}
+
+std::optional<QImage> TThumbnailPictures::Find(const std::string& cacheDir, const std::string& code, QSize size) const
+{
     if (code.empty())
-        return {};
-    const std::string file = cacheDir + ThumbnailFileName(code);
-    // Absent as it is for the fetcher: no regular file, or one above the client's body cap.
-    const std::optional<struct stat> status = CachedThumbnailStatus(cacheDir, code);
-    if (!status)
-        return {};
-    const struct stat& info = *status;
-    inCache = true;
-    // The file's identity and change time name the picture, so a refreshed thumbnail is
-    // decoded again and an unchanged one never is.
-    const std::string key = file + '\0' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':'
-                            + std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.'
-                            + std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(size.width()) + 'x'
-                            + std::to_string(size.height());
-    if (const auto found = ByKey.find(key); found != ByKey.end()) {
-        Recent.splice(Recent.begin(), Recent, found->second);
-        return found->second->Picture;
+        return std::nullopt;
+    const std::optional<QByteArray> key = PictureKey(cacheDir, code, size);
+    if (!key)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(Lock);
+    if (const QImage* picture = Pictures.object(*key))
+        return *picture;
+    return std::nullopt;
+}
+
+std::optional<QImage> TThumbnailPictures::Load(const std::string& cacheDir, const std::string& code, QSize size)
+{
+    if (code.empty())
+        return std::nullopt;
+    const std::optional<QByteArray> key = PictureKey(cacheDir, code, size);
+    if (!key)
+        return std::nullopt;
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        if (const QImage* picture = Pictures.object(*key))
+            return *picture;
     }
     const QImage picture = DecodeThumbnail(ReadCachedThumbnail(cacheDir, code), size);
     ++DecodeCount;
-    Recent.push_front({key, picture});   // also a refused one: it is not read again
-    ByKey[key] = Recent.begin();
-    if (Recent.size() > Capacity) {
-        ByKey.erase(Recent.back().Key);
-        Recent.pop_back();
+    // Kept (also a refused one, so that it is not read again) only when the file read is
+    // still the one the key names: a file replaced meanwhile gets a key of its own.
+    if (PictureKey(cacheDir, code, size) == key) {
+        std::lock_guard<std::mutex> lock(Lock);
+        Pictures.insert(*key, new QImage(picture));
     }
     return picture;
 }

@@ -28,10 +28,15 @@ void TTransferMailbox::Wake()
     Posted.notify_all();
 }
 
-std::deque<std::pair<uint64_t, THttpResult>> TTransferMailbox::Wait()
+std::deque<std::pair<uint64_t, THttpResult>> TTransferMailbox::Wait(
+    std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     std::unique_lock<std::mutex> lock(Lock);
-    Posted.wait(lock, [this] { return Woken || !Results.empty(); });
+    const auto ready = [this] { return Woken || !Results.empty(); };
+    if (deadline)
+        Posted.wait_until(lock, *deadline, ready);
+    else
+        Posted.wait(lock, ready);
     Woken = false;
     return std::exchange(Results, {});
 }
@@ -88,12 +93,13 @@ struct TTransfer {
     std::shared_ptr<TTransferMailbox> Mailbox;
     uint64_t Id = 0;
     std::string Body;
+    size_t MaxBodyBytes = 0;
 
     static size_t Write(char* data, size_t size, size_t count, void* self)
     {
         auto* transfer = static_cast<TTransfer*>(self);
         const size_t n = size * count;
-        if (n > THttpClient::MaxBodyBytes - transfer->Body.size())
+        if (n > transfer->MaxBodyBytes - transfer->Body.size())
             return 0;   // ends the transfer with CURLE_WRITE_ERROR
         transfer->Body.append(data, n);
         return n;
@@ -231,6 +237,7 @@ private:
         transfer.Mailbox = std::move(command.Mailbox);
         transfer.Id = command.Id;
         const THttpRequest& request = command.Request;
+        transfer.MaxBodyBytes = request.MaxBodyBytes;
         const bool tls = StartsWithNoCase(request.Url, "https://");
 
         curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str());
@@ -240,6 +247,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, THttpClient::TimeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, request.SlowBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.SlowSeconds);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         // A transfer dropped during its name look-up leaves the resolver thread behind
         // instead of waiting for it: a stop or the program's end never waits on a look-up.

@@ -8,11 +8,13 @@
 
 #include "foundation/httpclient.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 // Where the pool posts a client's answers. Posted from the network thread, taken on the
@@ -22,8 +24,9 @@ public:
     void Post(uint64_t id, THttpResult&& result);
     // Ends a Wait at once (a stop request).
     void Wake();
-    // Returns what has been posted; waits first while nothing is there and no Wake came.
-    std::deque<std::pair<uint64_t, THttpResult>> Wait();
+    // Returns what has been posted; waits first while nothing is there and no Wake came, at
+    // most until `deadline` when one is given.
+    std::deque<std::pair<uint64_t, THttpResult>> Wait(std::optional<std::chrono::steady_clock::time_point> deadline = {});
     std::deque<std::pair<uint64_t, THttpResult>> Take();
 
 private:

@@ -6,24 +6,42 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <set>
 
 namespace {
 
 // A cache file counts only as a regular file within the client's body cap: a directory or
 // FIFO planted under the name would otherwise fail the read or block it, and a larger file
-// (left by a page downloader, say) would be read whole at every redraw.
-bool IsCacheFile(const std::string& cacheDir, const std::string& name)
-{
-    return TCacheDirectory(cacheDir).RegularFile(name, THttpClient::MaxBodyBytes).has_value();
-}
-
+// (left by a page downloader, say) would be read whole each time.
 bool ReadCacheFile(const std::string& cacheDir, const std::string& name, std::string& bytes)
 {
     TFileRead file = TCacheDirectory(cacheDir).Read(name, THttpClient::MaxBodyBytes);
     bytes = std::move(file.Bytes);
     return file.Read();
+}
+
+// A thumbnail file counts the same way within the thumbnail cap.
+bool IsThumbnailFile(const std::string& cacheDir, const std::string& name)
+{
+    return TCacheDirectory(cacheDir).RegularFile(name, TFetcher::MaxThumbnailBytes).has_value();
+}
+
+bool ReadThumbnailFile(const std::string& cacheDir, const std::string& name, std::string& bytes)
+{
+    TFileRead file = TCacheDirectory(cacheDir).Read(name, TFetcher::MaxThumbnailBytes);
+    bytes = std::move(file.Bytes);
+    return file.Read();
+}
+
+THttpRequest ThumbnailRequest(const std::string& url)
+{
+    THttpRequest request;
+    request.Url = url;
+    request.MaxBodyBytes = TFetcher::MaxThumbnailBytes;
+    return request;
 }
 
 void StoreInCache(const std::string& cacheDir, const std::string& name, const std::string& bytes)
@@ -94,7 +112,7 @@ std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& 
 {
     std::string bytes;
     if (!code.empty())
-        ReadCacheFile(cacheDir, ThumbnailFileName(code), bytes);
+        ReadThumbnailFile(cacheDir, ThumbnailFileName(code), bytes);
     return bytes;
 }
 
@@ -102,7 +120,7 @@ std::optional<struct stat> CachedThumbnailStatus(const std::string& cacheDir, co
 {
     if (code.empty())
         return std::nullopt;
-    return TCacheDirectory(cacheDir).RegularFile(ThumbnailFileName(code), THttpClient::MaxBodyBytes);
+    return TCacheDirectory(cacheDir).RegularFile(ThumbnailFileName(code), TFetcher::MaxThumbnailBytes);
 }
 
 void TrustCertificateFileForTests(const std::string& pemFile)
@@ -142,8 +160,8 @@ struct TFetcher::TImpl {
             TThumbnailJob job = std::move(Waiting.front());
             Waiting.pop_front();
             ++Running;
-            const std::string url = job.Url;
-            Http.Start(url, [this, job = std::move(job)](THttpResult&& result) {
+            THttpRequest request = ThumbnailRequest(job.Url);
+            Http.Start(std::move(request), [this, job = std::move(job)](THttpResult&& result) {
                 --Running;
                 // Whatever response came back is the thumbnail, error pages included; a
                 // transfer without a response keeps the older copy.
@@ -160,6 +178,8 @@ struct TFetcher::TImpl {
     std::deque<TThumbnailJob> Waiting;    // HTTP thumbnails beyond the parallel limit
     std::set<std::string> BatchFiles;     // paths of cache files queued since the last FinishThumbnails
     int Running = 0;
+    std::optional<std::chrono::milliseconds> ThumbnailWait;
+    std::optional<std::chrono::steady_clock::time_point> BatchStarted;   // first thumbnail queued
     THttpClient Http;                     // last: its destructor runs before the rest goes
 };
 
@@ -251,7 +271,7 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
         return;
     const TSettings settings = CurrentSettings();
     const std::string name = ThumbnailFileName(code);
-    if (!refresh && (target ? ReadCacheFile(settings.TMP, name, bytes) : IsCacheFile(settings.TMP, name)))
+    if (!refresh && (target ? ReadThumbnailFile(settings.TMP, name, bytes) : IsThumbnailFile(settings.TMP, name)))
         return;
     const std::string decodedUrl = DecodeEntities(url);
     if (!IsFetchableURL(decodedUrl))
@@ -259,12 +279,12 @@ void TFetcher::FetchThumbnail(const std::string& code, const std::string& url, s
     if (UseExternalDownloader.load()) {
         RunPageDownloader(settings, decodedUrl, name, Impl->Stop);
         if (target)
-            ReadCacheFile(settings.TMP, name, bytes);
+            ReadThumbnailFile(settings.TMP, name, bytes);
         return;
     }
     if (Impl->Stopped())
         return;
-    THttpResult result = Impl->Http.Get(decodedUrl);
+    THttpResult result = Impl->Http.Send(ThumbnailRequest(decodedUrl));
     if (!result.Responded)
         return;
     StoreInCache(settings.TMP, name, result.Body);
@@ -281,6 +301,8 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
 {
     if (code.empty() || url.empty() || Impl->Stopped())
         return;
+    if (!Impl->BatchStarted)
+        Impl->BatchStarted = std::chrono::steady_clock::now();
     const TSettings settings = CurrentSettings();
     std::string name = ThumbnailFileName(code);
     // A file already on its way is not fetched again for the cache alone; whoever waits for
@@ -289,7 +311,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
         return;
     if (!refresh) {
         std::string cached;
-        if (arrived ? ReadCacheFile(settings.TMP, name, cached) : IsCacheFile(settings.TMP, name)) {
+        if (arrived ? ReadThumbnailFile(settings.TMP, name, cached) : IsThumbnailFile(settings.TMP, name)) {
             if (arrived)
                 arrived(cached);
             return;
@@ -306,7 +328,7 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
         const bool completed = RunPageDownloader(settings, decodedUrl, name, Impl->Stop);
         if (arrived && completed) {
             std::string bytes;
-            ReadCacheFile(settings.TMP, name, bytes);
+            ReadThumbnailFile(settings.TMP, name, bytes);
             arrived(bytes);
         }
         return;
@@ -315,12 +337,23 @@ void TFetcher::QueueThumbnail(const std::string& code, const std::string& url, b
     Impl->StartWaitingThumbnails();
 }
 
+void TFetcher::LimitThumbnailWait(std::chrono::milliseconds wait)
+{
+    Impl->ThumbnailWait = wait;
+}
+
 bool TFetcher::FinishThumbnails()
 {
-    // A stop may also have come between two transfers, or before a thumbnail was queued.
-    const bool completed = Impl->Http.RunUntilIdle() && !Impl->Stopped();
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (Impl->ThumbnailWait && Impl->BatchStarted)
+        deadline = *Impl->BatchStarted + *Impl->ThumbnailWait;
+    const THttpClient::TRunEnd end = Impl->Http.RunUntilIdle(deadline);
     Impl->Waiting.clear();
+    if (end == THttpClient::TRunEnd::DeadlinePassed)
+        Impl->Http.Abandon();   // left to whoever shows them; nothing of theirs is kept
     Impl->Running = 0;
     Impl->BatchFiles.clear();
-    return completed;
+    Impl->BatchStarted.reset();
+    // A stop may also have come between two transfers, or before a thumbnail was queued.
+    return end != THttpClient::TRunEnd::Stopped && !Impl->Stopped();
 }

@@ -5,6 +5,8 @@
 #include "foundation/settings.h"
 #include "foundation/stopflag.h"
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +60,8 @@ public:
     virtual void ForgetPage(const std::string& url) { (void)url; }
     // Starts putting a thumbnail into the cache; it may still be on its way on return.
     virtual void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) = 0;
-    // Returns once every queued thumbnail is in the cache or has failed; false when a stop
+    // Returns once every queued thumbnail is in the cache or has failed, or once the source's
+    // wait for thumbnails is over (the rest are left to whoever shows them); false when a stop
     // request ended the wait first.
     virtual bool FinishThumbnails() = 0;
 };
@@ -72,6 +75,9 @@ public:
     // A search page names twenty thumbnails, all fetched at once; a page naming hundreds
     // still opens no more than this many transfers for one load.
     static constexpr int MaxParallelThumbnails = 32;
+    // Thumbnails are some tens of kilobytes; a larger (decoded) answer is dropped as it
+    // arrives and never cached, and a larger cache file counts as absent.
+    static constexpr size_t MaxThumbnailBytes = size_t(2) << 20;
 
     explicit TFetcher(TStopFlag* stop = nullptr);
     ~TFetcher() override;
@@ -84,8 +90,13 @@ public:
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override;
     bool FinishThumbnails() override;
 
+    // FinishThumbnails waits at most `wait` from the first thumbnail queued since the last
+    // call; what has not arrived by then is abandoned, not cached (built-in client only).
+    void LimitThumbnailWait(std::chrono::milliseconds wait);
+
     // Like QueueThumbnail, and `arrived` then gets the picture bytes (empty when there are
-    // none), on this thread, from within this call or FinishThumbnails; never after a stop.
+    // none), on this thread, from within this call or FinishThumbnails; never after a stop
+    // nor for a thumbnail abandoned at the end of the wait.
     using TThumbnailArrived = std::function<void(const std::string& bytes)>;
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh, TThumbnailArrived arrived);
 
@@ -98,7 +109,8 @@ private:
     std::unique_ptr<TImpl> Impl;
 };
 
-// Reads a cached thumbnail without any network work; empty when it is not in the cache.
+// Reads a cached thumbnail without any network work; empty when it is not in the cache (or
+// its file holds more than MaxThumbnailBytes).
 std::string ReadCachedThumbnail(const std::string& cacheDir, const std::string& code);
 // The status of a cached thumbnail's file (nullopt when the cache holds none), without
 // reading it.

@@ -53,7 +53,7 @@ THttpResult THttpClient::Send(THttpRequest request)
         result = std::move(r);
         ended = true;
     });
-    if (!Run([&] { return ended; }) && !ended) {
+    if (Run([&] { return ended; }) == TRunEnd::Stopped && !ended) {
         result = {};
         result.Status = TransferStoppedStatus;
     }
@@ -67,32 +67,43 @@ THttpResult THttpClient::Get(const std::string& url)
     return Send(std::move(request));
 }
 
-bool THttpClient::RunUntilIdle()
+THttpClient::TRunEnd THttpClient::RunUntilIdle(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-    return Run([this] { return Pending.empty(); });
+    return Run([this] { return Pending.empty(); }, deadline);
 }
 
-bool THttpClient::Run(const std::function<bool()>& finished)
+void THttpClient::Abandon()
 {
-    if (Stop)
-        Stop->SetWaker([mailbox = Mailbox] { mailbox->Wake(); });
-    bool stopped = false;
+    if (Pending.empty())
+        return;
+    CancelPooledTransfers(Mailbox.get());
+    Pending.clear();
+    Mailbox->Take();
+}
+
+THttpClient::TRunEnd THttpClient::Run(const std::function<bool()>& finished,
+                                      std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    // From here on a stop request ends the wait below at once (also one that came before).
+    const std::stop_callback wake(Stop ? Stop->Token() : std::stop_token(), [mailbox = Mailbox] { mailbox->Wake(); });
+    TRunEnd end = TRunEnd::Idle;
     for (;;) {
         Deliver(Mailbox->Take());
         if (finished())
             break;
-        // Checked after the waker is in place: a request from now on ends the wait below.
         if (Stop && Stop->IsRequested()) {
-            stopped = true;
+            end = TRunEnd::Stopped;
             break;
         }
-        Deliver(Mailbox->Wait());
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            end = TRunEnd::DeadlinePassed;
+            break;
+        }
+        Deliver(Mailbox->Wait(deadline));
     }
-    if (Stop)
-        Stop->SetWaker({});
-    if (stopped)
+    if (end == TRunEnd::Stopped)
         AbortAll();
-    return !stopped;
+    return end;
 }
 
 void THttpClient::Deliver(std::deque<std::pair<uint64_t, THttpResult>> results)

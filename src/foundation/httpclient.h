@@ -8,19 +8,21 @@
 
 #include "foundation/stopflag.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A transfer that got no whole HTTP response reports -1000 minus libcurl's CURLcode:
 // -1001 unsupported scheme, -1006 host not resolved, -1007 connection refused, -1023 body
-// over MaxBodyBytes, -1028 time-out, -1035 TLS handshake failed, -1042 stopped, -1056
-// connection dropped, -1060 certificate not trusted. None of them is 200 or -5.
+// over the request's cap, -1028 time-out or too slow, -1035 TLS handshake failed, -1042
+// stopped, -1056 connection dropped, -1060 certificate not trusted. None of them is 200 or -5.
 constexpr int TransferFailureBase = -1000;
 constexpr int TransferFailureStatus(int curlCode) { return TransferFailureBase - curlCode; }
 constexpr int TransferStoppedStatus = TransferFailureStatus(42);   // CURLE_ABORTED_BY_CALLBACK
@@ -33,6 +35,9 @@ struct THttpResult {
     std::string Location;     // where a redirect pointed (not followed)
 };
 
+// Pages are a few hundred kilobytes; a larger (decoded) body is refused.
+inline constexpr size_t MaxPageBodyBytes = size_t(32) << 20;
+
 // One request. A plain GET needs only the URL; a POST carries a body, and either may add
 // header lines ("Name: value") to the client's own.
 struct THttpRequest {
@@ -40,14 +45,20 @@ struct THttpRequest {
     std::string Url;
     std::string Body;
     std::vector<std::string> Headers;
+    // The decoded body's cap, checked as the body arrives: past it the transfer fails, having
+    // held no more than this.
+    size_t MaxBodyBytes = MaxPageBodyBytes;
+    // A transfer that moves fewer than SlowBytesPerSecond for SlowSeconds in a row fails as
+    // timed out, so a site that dribbles its answer holds no load for long.
+    long SlowBytesPerSecond = 1024;
+    long SlowSeconds = 15;
 };
 
 class TTransferMailbox;
 
 class THttpClient {
 public:
-    // Pages are a few hundred kilobytes, thumbnails less; a larger (decoded) body is refused.
-    static constexpr size_t MaxBodyBytes = size_t(32) << 20;
+    static constexpr size_t MaxBodyBytes = MaxPageBodyBytes;
     static constexpr long TimeoutSeconds = 90;
 
     using TDone = std::function<void(THttpResult&&)>;
@@ -64,14 +75,19 @@ public:
     // A request that waits for its own end; started transfers progress meanwhile.
     THttpResult Send(THttpRequest request);
     THttpResult Get(const std::string& url);
+    enum class TRunEnd { Idle, Stopped, DeadlinePassed };
     // Drives every started transfer to its end, including those that `done` handlers start.
-    // False when a stop request cut the wait short: everything still running was then
-    // abandoned, its `done` given TransferStoppedStatus.
-    bool RunUntilIdle();
+    // Stopped when a stop request cut the wait short: everything still running was then
+    // abandoned, its `done` given TransferStoppedStatus. DeadlinePassed when `deadline` came
+    // first: what still runs goes on, for a later Run or Abandon.
+    TRunEnd RunUntilIdle(std::optional<std::chrono::steady_clock::time_point> deadline = {});
+    // Ends every transfer still running; no `done` of theirs runs.
+    void Abandon();
     size_t ActiveTransfers() const { return Pending.size(); }
 
 private:
-    bool Run(const std::function<bool()>& finished);
+    TRunEnd Run(const std::function<bool()>& finished,
+                std::optional<std::chrono::steady_clock::time_point> deadline = {});
     void Deliver(std::deque<std::pair<uint64_t, THttpResult>> results);
     void AbortAll();
 

@@ -11,6 +11,7 @@ void TLoadSet::StartSearch(int tab, const std::string& url, const TTabPage& tabR
                            std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
 {
     SearchThreads.push_back(std::make_unique<TSearchThread>(tab, url, tabRecord, Visits));
+    SearchThreads.back()->Thumbnails = Thumbnails;
     SearchThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
 }
 
@@ -18,6 +19,7 @@ void TLoadSet::StartVideo(int tab, const std::string& code, const TTabPage& tabR
                           std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
 {
     VideoThreads.push_back(std::make_unique<TVideoThread>(tab, code, tabRecord, Visits));
+    VideoThreads.back()->Thumbnails = Thumbnails;
     VideoThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
 }
 

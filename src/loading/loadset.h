@@ -46,6 +46,9 @@ public:
     // StopAll with StopWaitLimit, then frees every worker (joining its thread).
     void StopAndFreeAll();
 
+    // Given to every load started from now on.
+    TThumbnailHandling Thumbnails;
+
     // Oldest first; freed only by FreeFinished and the destructor.
     std::vector<std::unique_ptr<TSearchThread>> SearchThreads;
     std::vector<std::unique_ptr<TVideoThread>> VideoThreads;

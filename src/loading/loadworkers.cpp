@@ -1,6 +1,8 @@
 #include "loading/loadworkers.h"
 
+#include "browser/thumbnailpictures.h"
 #include "foundation/fetcher.h"
+#include "foundation/settings.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
@@ -62,25 +64,19 @@ void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
     // The pause before a load starts; a stop request cuts it short.
     {
         std::mutex pauseLock;
-        std::condition_variable woken;
-        // The waker is set and cleared without holding pauseLock: the stop request holds
-        // the waker's lock while it takes pauseLock.
-        StopRequested.SetWaker([&] {
-            std::lock_guard<std::mutex> guard(pauseLock);
-            woken.notify_all();
-        });
-        {
-            std::unique_lock<std::mutex> lock(pauseLock);
-            woken.wait_for(lock, startDelay, [this] { return StopRequested.IsRequested(); });
-        }
-        StopRequested.SetWaker({});
+        std::condition_variable_any woken;
+        std::unique_lock<std::mutex> lock(pauseLock);
+        woken.wait_for(lock, StopRequested.Token(), startDelay, [] { return false; });
     }
 
     TScrapeOutcome outcome = TScrapeOutcome::Stopped;
     if (!StopRequested.IsRequested()) {
         try {
             TFetcher fetcher(&StopRequested);
+            fetcher.LimitThumbnailWait(Thumbnails.Wait);
             outcome = Scrape(*Result, input, fetcher, [this] { return StopRequested.IsRequested(); });
+            if (outcome == TScrapeOutcome::Completed)
+                DecodeThumbnails();
         } catch (...) {
             outcome = TScrapeOutcome::Failed;   // an error inside a load ends it as a failure
         }
@@ -103,6 +99,19 @@ void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
     // after Finished.
     if (outcome != TScrapeOutcome::Stopped && Published)
         Published();
+}
+
+void TLoadWorker::DecodeThumbnails()
+{
+    if (!Thumbnails.Pictures)
+        return;
+    const std::string cacheDir = CurrentSettings().TMP;
+    const QSize size = ThumbnailSlotSize(Result->IsWatchPage);
+    for (const TResultItem& item : Result->Items) {
+        if (StopRequested.IsRequested())
+            return;   // the load ends as it would have; the view decodes what is missing
+        Thumbnails.Pictures->Load(cacheDir, item.Code, size);
+    }
 }
 
 TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,

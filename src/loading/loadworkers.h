@@ -9,6 +9,7 @@
 #include "loading/loadinput.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,6 +19,17 @@
 #include <thread>
 
 class TFetchSource;
+class TThumbnailPictures;
+
+// What a load does about its page's thumbnails once the page is in.
+struct TThumbnailHandling {
+    // How long it waits for them; those that have not arrived by then are left to the
+    // results view's background loader, and the page is done.
+    std::chrono::milliseconds Wait{10000};
+    // When set, the pictures in the cache are decoded to their slots' size into here before
+    // Done, so that the results view finds them ready.
+    std::shared_ptr<TThumbnailPictures> Pictures;
+};
 
 // Completed loads hand their visit (title and address) over here, in the order they
 // completed; the user-interface thread takes them out.
@@ -56,6 +68,7 @@ public:
     // closed or a newer load replaced it), -2 once a successful result was taken over.
     int32_t TabIndex;
     const std::string Target;
+    TThumbnailHandling Thumbnails;   // set before Start
     TStopFlag StopRequested;
     std::atomic<bool> Finished{false};
     // The worker's own record; the user-interface thread reads it only after Done.
@@ -73,6 +86,7 @@ protected:
 
 private:
     void Run(TLoadInput input, std::chrono::milliseconds startDelay);
+    void DecodeThumbnails();
     TVisitQueue& Visits;
     TPublished Published;   // set before the thread starts, then the worker's only
     std::thread Thread;

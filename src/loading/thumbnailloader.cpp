@@ -1,8 +1,11 @@
 #include "loading/thumbnailloader.h"
 
+#include "browser/thumbnailpictures.h"
 #include "foundation/fetcher.h"
+#include "foundation/settings.h"
 
-TThumbnailLoader::TThumbnailLoader(TArrived arrived) : Arrived(std::move(arrived))
+TThumbnailLoader::TThumbnailLoader(std::shared_ptr<TThumbnailPictures> pictures, TArrived arrived)
+    : Pictures(std::move(pictures)), Arrived(std::move(arrived))
 {
     Thread = std::thread([this] { Run(); });
 }
@@ -19,11 +22,13 @@ TThumbnailLoader::~TThumbnailLoader()
     Thread.join();
 }
 
-void TThumbnailLoader::Request(const std::string& code, const std::string& url)
+void TThumbnailLoader::Request(std::vector<TThumbnailRequest> requests)
 {
+    if (requests.empty())
+        return;
     {
         std::lock_guard<std::mutex> lock(Lock);
-        Queue.emplace_back(code, url);
+        Queue.insert(Queue.end(), std::make_move_iterator(requests.begin()), std::make_move_iterator(requests.end()));
     }
     Wake.notify_all();
 }
@@ -32,7 +37,7 @@ void TThumbnailLoader::Run()
 {
     TFetcher fetcher(&Stop);
     for (;;) {
-        std::deque<std::pair<std::string, std::string>> batch;
+        std::deque<TThumbnailRequest> batch;
         {
             std::unique_lock<std::mutex> lock(Lock);
             Wake.wait(lock, [this] { return Ending || !Queue.empty(); });
@@ -42,8 +47,21 @@ void TThumbnailLoader::Run()
         }
         // Everything asked for so far goes out at once; what is asked for meanwhile waits for
         // the next round.
-        for (const auto& [code, url] : batch)
-            fetcher.QueueThumbnail(code, url, false, [this, code = code](const std::string& bytes) { Arrived(code, bytes); });
+        const std::string cacheDir = CurrentSettings().TMP;
+        for (const TThumbnailRequest& request : batch) {
+            if (Stop.IsRequested())
+                return;
+            if (const std::optional<QImage> cached = Pictures->Load(cacheDir, request.Code, request.Size)) {
+                Arrived(request.Code, request.Size, *cached);
+                continue;
+            }
+            fetcher.QueueThumbnail(request.Code, request.Url, false, [this, cacheDir, request](const std::string& bytes) {
+                // Decoded from the cache file it was just put into, so that it is kept; from
+                // the bytes when the cache cannot be written.
+                std::optional<QImage> picture = Pictures->Load(cacheDir, request.Code, request.Size);
+                Arrived(request.Code, request.Size, picture ? *picture : DecodeThumbnail(bytes, request.Size));
+            });
+        }
         fetcher.FinishThumbnails();
     }
 }

@@ -1,38 +1,54 @@
 #pragma once
-// Fetches thumbnails that the results view found missing from the cache, on a thread of its
-// own, so that drawing a page never waits on the network or the page downloader. What is
-// asked for together is fetched side by side, over the connections the loads keep.
+// Gets the pictures that the results view found missing: each is read from the cache, or
+// fetched into it, and decoded to the size its slot shows, on a thread of its own, so that
+// drawing a page never waits on the network, the page downloader or a decoder. What is asked
+// for in one call is fetched side by side, over the connections the loads keep.
+
+#include <QImage>
+#include <QSize>
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/stopflag.h"
 
+class TThumbnailPictures;
+
+struct TThumbnailRequest {
+    std::string Code;
+    std::string Url;
+    QSize Size;   // of the slot it is shown in
+};
+
 class TThumbnailLoader {
 public:
-    // `arrived` runs on the loader's thread with the code and the picture bytes (empty when
-    // none could be had).
-    using TArrived = std::function<void(const std::string& code, const std::string& bytes)>;
+    // `arrived` runs on the loader's thread with what was asked for and the picture decoded to
+    // that size (null when none could be had).
+    using TArrived = std::function<void(const std::string& code, QSize size, const QImage& picture)>;
 
-    explicit TThumbnailLoader(TArrived arrived);
+    // Decoded pictures are kept in `pictures` whenever their cache file could be written.
+    TThumbnailLoader(std::shared_ptr<TThumbnailPictures> pictures, TArrived arrived);
     ~TThumbnailLoader();   // drops what is queued, aborts a running fetch, joins
     TThumbnailLoader(const TThumbnailLoader&) = delete;
     TThumbnailLoader& operator=(const TThumbnailLoader&) = delete;
 
-    void Request(const std::string& code, const std::string& url);
+    void Request(std::vector<TThumbnailRequest> requests);
 
 private:
     void Run();
 
+    const std::shared_ptr<TThumbnailPictures> Pictures;
     TArrived Arrived;
     TStopFlag Stop;
     std::mutex Lock;
     std::condition_variable Wake;
-    std::deque<std::pair<std::string, std::string>> Queue;
+    std::deque<TThumbnailRequest> Queue;
     bool Ending = false;
     std::thread Thread;
 };

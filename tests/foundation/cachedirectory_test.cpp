@@ -93,9 +93,7 @@ TEST_F(CacheDirectory, ALinkAtTheCachePathIsNoCache)
     fetcher.ForgetPage(Url("/p"));
     EXPECT_TRUE(ReadCachedThumbnail(cache, "vid").empty());
     TThumbnailPictures pictures;
-    bool inCache = true;
-    EXPECT_TRUE(pictures.Cached(cache, "vid", QSize(120, 90), inCache).isNull());
-    EXPECT_FALSE(inCache);
+    EXPECT_EQ(pictures.Load(cache, "vid", QSize(120, 90)), std::nullopt);
 
     // The page downloader is not run into it either.
     UseCacheDir(cache, "/bin/touch {TARGET}");
@@ -119,9 +117,7 @@ TEST_F(CacheDirectory, ALinkInsideTheCacheIsNeitherReadNorEmptiedThrough)
 
     EXPECT_TRUE(ReadCachedThumbnail(cache, "vid").empty());
     TThumbnailPictures pictures;
-    bool inCache = true;
-    pictures.Cached(cache, "vid", QSize(120, 90), inCache);
-    EXPECT_FALSE(inCache);
+    EXPECT_EQ(pictures.Load(cache, "vid", QSize(120, 90)), std::nullopt);
     TFetcher fetcher;
     EXPECT_EQ(fetcher.FetchPage(Url("/p"), false).Body, "fresh page");
     EXPECT_EQ(Site.RequestCount("/p"), 1);

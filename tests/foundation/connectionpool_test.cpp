@@ -227,3 +227,37 @@ TEST_F(ConnectionPoolOnLocalSite, ARequestCanCarryAMethodABodyAndHeaders)
     EXPECT_EQ(requests[0].Headers.at("content-type"), "application/json");
     EXPECT_EQ(requests[0].Headers.at("cookie"), "CONSENT=YES+1");
 }
+
+TEST_F(ConnectionPoolOnLocalSite, ATransferTooSlowForTooLongFailsAsTimedOut)
+{
+    TSiteAnswer trickling;
+    trickling.Body = std::string(200, 'x');   // twenty seconds' worth
+    trickling.ByteInterval = 100ms;
+    Site.Serve("/trickle", trickling);
+    TSiteAnswer halfway;
+    halfway.Body = std::string(2000, 'x');   // a burst too small to lift the average speed over the limit
+    halfway.StallMidBody = true;
+    Site.Serve("/halfway", halfway);
+    Site.Serve("/hang", HangingAnswer());
+    Site.Serve("/quick", 200, std::string(20000, 'q'));
+    const struct {
+        const char* answer;
+        std::string target;
+        int status;
+    } rows[] = {
+        {"one byte in a tenth of a second", "/trickle", TransferFailureStatus(28)},   // CURLE_OPERATION_TIMEDOUT
+        {"silent halfway through the body", "/halfway", TransferFailureStatus(28)},
+        {"no answer at all", "/hang", TransferFailureStatus(28)},
+        {"at once", "/quick", 200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        THttpClient client(nullptr);
+        THttpRequest request;
+        request.Url = Site.HttpOrigin() + row.target;
+        request.SlowSeconds = 1;   // the program's limit is longer; the behaviour is the same
+        TInBackground<int> sending([&] { return client.Send(request).Status; });
+        ASSERT_TRUE(sending.Finishes(6s));   // without the limit: 20 s, or the whole time-out
+        EXPECT_EQ(sending.Get(), row.status);
+    }
+}

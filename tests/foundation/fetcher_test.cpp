@@ -704,6 +704,8 @@ TEST_F(FetcherOnLocalSite, CacheFilesAboveTheBodyCapCountAsAbsent)
     sparse(PageFile(overCap), THttpClient::MaxBodyBytes + 1);
     sparse(PageFile(atCap), THttpClient::MaxBodyBytes);
     sparse(Cache + "big", THttpClient::MaxBodyBytes + 1);
+    sparse(Cache + "over", TFetcher::MaxThumbnailBytes + 1);   // over a thumbnail's own cap
+    sparse(Cache + "full", TFetcher::MaxThumbnailBytes);
     Site.Serve("/results?q=big", 200, "fresh page");
     Site.Serve("/results?q=full", 200, "not asked for");
     Site.Serve("/t.jpg", 200, "fresh picture");
@@ -718,7 +720,68 @@ TEST_F(FetcherOnLocalSite, CacheFilesAboveTheBodyCapCountAsAbsent)
     EXPECT_EQ(fetcher.FetchPage(atCap, false).Body.size(), THttpClient::MaxBodyBytes);
     EXPECT_EQ(Site.RequestCount("/results?q=full"), 0);
 
+    EXPECT_EQ(ReadCachedThumbnail(Cache, "over").size(), 0u);
+    EXPECT_EQ(ReadCachedThumbnail(Cache, "full").size(), TFetcher::MaxThumbnailBytes);
     fetcher.QueueThumbnail("big", Url("/t.jpg"), false);
+    fetcher.QueueThumbnail("over", Url("/t.jpg"), false);
+    fetcher.QueueThumbnail("full", Url("/t.jpg"), false);
     EXPECT_TRUE(fetcher.FinishThumbnails());
     EXPECT_TRUE(ReadCachedThumbnail(Cache, "big") == "fresh picture");
+    EXPECT_TRUE(ReadCachedThumbnail(Cache, "over") == "fresh picture");
+    EXPECT_EQ(Site.RequestCount("/t.jpg"), 2);
+}
+
+TEST_F(FetcherOnLocalSite, AThumbnailOverItsOwnCapIsDroppedAsItArrivesAndNeverCached)
+{
+    // Small on the wire, large once decoded: the cap counts what the body decodes to.
+    const std::string over(TFetcher::MaxThumbnailBytes + 1, '\0');
+    const std::string atCap(TFetcher::MaxThumbnailBytes, '\0');
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    struct TRow {
+        std::string encoding;
+        bool decodable;
+    };
+    const TRow rows[] = {
+        {"", true},
+        {"gzip", (curl->features & CURL_VERSION_LIBZ) != 0},
+        {"br", (curl->features & CURL_VERSION_BROTLI) != 0},
+        {"zstd", (curl->features & CURL_VERSION_ZSTD) != 0},
+    };
+    TFetcher fetcher;
+    for (const TRow& row : rows) {
+        if (!row.decodable)
+            continue;
+        SCOPED_TRACE(row.encoding);
+        const std::string name = row.encoding.empty() ? "plain" : row.encoding;
+        TSiteAnswer answer = Answer(200, over);
+        answer.Encoding = row.encoding;
+        Site.Serve("/over/" + name, answer);
+        answer.Body = atCap;
+        Site.Serve("/full/" + name, answer);
+
+        // Twenty of them, as a page names: none is kept, and an older copy stays.
+        WriteFile(Cache + "old-" + name, "older picture");
+        fetcher.QueueThumbnail("old-" + name, Url("/over/" + name), true);
+        for (int i = 0; i < 20; ++i)
+            fetcher.QueueThumbnail(name + std::to_string(i), Url("/over/" + name), false);
+        std::string arrived = "none";
+        fetcher.QueueThumbnail("arrived-" + name, Url("/over/" + name), false,
+                               [&](const std::string& bytes) { arrived = bytes; });
+        fetcher.QueueThumbnail("full-" + name, Url("/full/" + name), false);
+        EXPECT_TRUE(fetcher.FinishThumbnails());
+        EXPECT_TRUE(arrived.empty());
+        EXPECT_EQ(FileContent(Cache + "old-" + name), "older picture");
+        std::string picture = "stale";
+        fetcher.FetchThumbnail("fetched-" + name, Url("/over/" + name), &picture, false);
+        EXPECT_TRUE(picture.empty());
+        EXPECT_EQ(CacheEntries(Cache), (std::set<std::string>{"old-" + name, "full-" + name}));
+        EXPECT_EQ(ReadCachedThumbnail(Cache, "full-" + name).size(), TFetcher::MaxThumbnailBytes);
+        EXPECT_EQ(Site.RequestCount("/over/" + name), 23);
+        for (const std::string& file : CacheEntries(Cache))
+            fs::remove(Cache + file);
+    }
+
+    // A page keeps the larger cap.
+    Site.Serve("/results?q=long", Answer(200, over));
+    EXPECT_EQ(fetcher.FetchPage(Url("/results?q=long"), false).Body.size(), over.size());
 }

@@ -1,6 +1,8 @@
 // A load's worker against the local site: thumbnails fetched side by side and all in the cache
-// before Done, the Done-then-Finished hand-over, and a stop ending a load at once.
+// (and decoded) before Done, unless they are too slow to wait for; the Done-then-Finished
+// hand-over, and a stop ending a load at once.
 
+#include "browser/thumbnailpictures.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
@@ -15,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -103,6 +109,75 @@ TEST_F(LoadWorkerOnLocalSite, AStopDuringTheThumbnailsEndsTheLoadAtOnceWithoutDo
     EXPECT_FALSE(worker.Result->Done);
     EXPECT_FALSE(TakeOverResult(worker, tab));
     EXPECT_TRUE(Visits.TakeAll().empty());
+}
+
+TEST_F(LoadWorkerOnLocalSite, ThumbnailsThatTrickleAreLeftBehindAndThePageIsDone)
+{
+    Results = NumberedResults("trickle", 20, Site.HttpOrigin());
+    Site.Serve("/results?q=trickle", 200, SearchResultsPage("trickle", Results));
+    for (const TFakeResult& r : Results) {
+        TSiteAnswer picture;
+        picture.Body = std::string(100, 'x');   // a hundred seconds' worth
+        picture.ByteInterval = std::chrono::seconds(1);
+        Site.Serve("/thumb/" + r.Code + ".png", picture);
+    }
+    TTabPage tab;
+    tab.NavPos = -1;
+    TSearchThread worker(0, SearchPageURL("trickle"), tab, Visits);
+    worker.Thumbnails.Wait = std::chrono::milliseconds(300);
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(WaitFor([&] { return worker.Result->Done.load(std::memory_order_acquire); }, std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(worker.Result->Failed);
+    EXPECT_EQ(worker.Result->ItemCount, 20);
+    for (const TFakeResult& r : Results) {
+        EXPECT_EQ(Site.RequestCount("/thumb/" + r.Code + ".png"), 1) << r.Code;
+        EXPECT_FALSE(Cached(r.Code)) << r.Code;   // abandoned, nothing of it kept
+    }
+    EXPECT_EQ(Visits.TakeAll().size(), 1u);
+}
+
+TEST_F(LoadWorkerOnLocalSite, ACompletedLoadHasItsPicturesDecodedToTheirSlotsBeforeDone)
+{
+    const std::vector<TFakeResult> related = NumberedResults("rel", 3, Site.HttpOrigin());
+    Site.Serve("/watch?v=w1", 200, WatchPage("w1", "w1", "", related));
+    Results = NumberedResults("dec", 20, Site.HttpOrigin());
+    Site.Serve("/results?q=dec", 200, SearchResultsPage("dec", Results));
+    int number = 0;
+    std::vector<TFakeResult> both = related;
+    both.insert(both.end(), Results.begin(), Results.end());
+    for (const TFakeResult& r : both) {
+        TSiteAnswer picture;
+        picture.Body = ThumbnailPicture(number++, 480, 360);
+        picture.ContentType = "image/png";
+        Site.Serve("/thumb/" + r.Code + ".png", picture);
+    }
+    const std::string cache = Cache.path().toStdString() + "/";
+    auto pictures = std::make_shared<TThumbnailPictures>();
+    TTabPage tab;
+    tab.NavPos = -1;
+
+    TSearchThread search(0, SearchPageURL("dec"), tab, Visits);
+    search.Thumbnails.Pictures = pictures;
+    search.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(WaitFor([&] { return search.Result->Done.load(std::memory_order_acquire); }));
+    for (const TFakeResult& r : Results) {
+        const std::optional<QImage> picture = pictures->Find(cache, r.Code, ThumbnailSlotSize(false));
+        ASSERT_TRUE(picture) << r.Code;
+        EXPECT_EQ(picture->size(), ThumbnailSlotSize(false));
+    }
+
+    TVideoThread video(1, "w1", tab, Visits);
+    video.Thumbnails.Pictures = pictures;
+    video.Start(false, false, std::chrono::milliseconds(0));
+    ASSERT_TRUE(WaitFor([&] { return video.Result->Done.load(std::memory_order_acquire); }));
+    for (const TFakeResult& r : related) {
+        const std::optional<QImage> picture = pictures->Find(cache, r.Code, ThumbnailSlotSize(true));
+        ASSERT_TRUE(picture) << r.Code;
+        EXPECT_EQ(picture->size(), ThumbnailSlotSize(true));
+    }
+    EXPECT_EQ(pictures->Decodes(), 23u);
 }
 
 TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)

@@ -1,15 +1,21 @@
-// The background thumbnail loader shares the loads' connections and never holds up the
-// window's end, not even during a slow name look-up.
+// The background thumbnail loader reads or fetches the pictures asked for and decodes them to
+// their slot's size on its own thread; it shares the loads' connections and never holds up
+// the window's end, not even during a slow name look-up.
 
+#include "browser/thumbnailpictures.h"
+#include "foundation/wholefiles.h"
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "loading/thumbnailloader.h"
 #include "localsite/localsite.h"
 #include "support/lookupstandin.h"
+#include "localsite/sitepages.h"
 #include "support/waitfor.h"
 
 #include <QTemporaryDir>
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,13 +38,17 @@ protected:
         UseExternalDownloader = false;
         CloseAllConnections();
     }
-    void TearDown() override { CloseAllConnections(); }
+    void TearDown() override
+    {
+        CloseAllConnections();
+        PublishSettings(TSettings{});
+    }
 
     std::unique_ptr<TThumbnailLoader> StartLoader()
     {
-        return std::make_unique<TThumbnailLoader>([this](const std::string& code, const std::string& bytes) {
+        return std::make_unique<TThumbnailLoader>(Pictures, [this](const std::string& code, QSize size, const QImage& picture) {
             std::lock_guard<std::mutex> lock(Lock);
-            Arrived[code] = bytes;
+            Arrived[code] = picture.size() == size ? "decoded" : picture.isNull() ? "no picture" : "wrong size";
         });
     }
     std::string ArrivedFor(const std::string& code)
@@ -46,9 +56,18 @@ protected:
         std::lock_guard<std::mutex> lock(Lock);
         return Arrived.count(code) ? Arrived[code] : "<none>";
     }
+    void ServePicture(const std::string& target, std::chrono::milliseconds delay = {})
+    {
+        TSiteAnswer picture = DelayedAnswer(ThumbnailPicture(1, 480, 360), delay);
+        picture.ContentType = "image/png";
+        Site.Serve(target, picture);
+    }
+    std::string CacheDir() const { return Cache.path().toStdString() + "/"; }
 
+    const QSize Slot{246, 138};
     TLocalSite Site;
     QTemporaryDir Cache;
+    const std::shared_ptr<TThumbnailPictures> Pictures = std::make_shared<TThumbnailPictures>();
     std::mutex Lock;
     std::map<std::string, std::string> Arrived;
 };
@@ -58,23 +77,24 @@ protected:
 TEST_F(ThumbnailLoaderOnLocalSite, UsesTheConnectionALoadLeftOpen)
 {
     Site.Serve("/results?q=x", 200, "page");
-    Site.Serve("/thumb/a.png", 200, "picture a");
+    ServePicture("/thumb/a.png");
     {
         TFetcher load;
         ASSERT_EQ(load.FetchPage(Site.HttpOrigin() + "/results?q=x", false).Status, 200);
     }
     auto loader = StartLoader();
-    loader->Request("a", Site.HttpOrigin() + "/thumb/a.png");
-    ASSERT_TRUE(WaitFor([&] { return ArrivedFor("a") == "picture a"; }));
+    loader->Request({{"a", Site.HttpOrigin() + "/thumb/a.png", Slot}});
+    ASSERT_TRUE(WaitFor([&] { return ArrivedFor("a") == "decoded"; }));
     EXPECT_EQ(Site.ConnectionCount(), 1);
     EXPECT_EQ(Site.RequestCount("/thumb/a.png"), 1);
+    EXPECT_EQ(Pictures->Find(CacheDir(), "a", Slot)->size(), Slot);   // kept for the redraws
 }
 
 TEST_F(ThumbnailLoaderOnLocalSite, EndsAtOnceDuringASlowLookUp)
 {
     TLookUpStandIn lookUp;
     auto loader = StartLoader();
-    loader->Request("a", "http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()) + "/thumb/a.png");
+    loader->Request({{"a", "http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()) + "/thumb/a.png", Slot}});
     ASSERT_TRUE(WaitFor([&] { return lookUp.Held() == 1; }));
     const auto start = std::chrono::steady_clock::now();
     loader.reset();
@@ -85,15 +105,39 @@ TEST_F(ThumbnailLoaderOnLocalSite, EndsAtOnceDuringASlowLookUp)
 TEST_F(ThumbnailLoaderOnLocalSite, FetchesWhatIsAskedForTogetherSideBySide)
 {
     auto loader = StartLoader();
+    std::vector<TThumbnailRequest> requests;
     for (int i = 0; i < 10; ++i) {
-        Site.Serve("/thumb/" + std::to_string(i) + ".png", DelayedAnswer("picture " + std::to_string(i), 300ms));
-        loader->Request("c" + std::to_string(i), Site.HttpOrigin() + "/thumb/" + std::to_string(i) + ".png");
+        ServePicture("/thumb/" + std::to_string(i) + ".png", 300ms);
+        requests.push_back({"c" + std::to_string(i), Site.HttpOrigin() + "/thumb/" + std::to_string(i) + ".png", Slot});
     }
+    loader->Request(requests);
     ASSERT_TRUE(WaitFor([&] {
         for (int i = 0; i < 10; ++i)
-            if (ArrivedFor("c" + std::to_string(i)) != "picture " + std::to_string(i))
+            if (ArrivedFor("c" + std::to_string(i)) != "decoded")
                 return false;
         return true;
     }));
-    EXPECT_GT(Site.MaxConcurrentRequests(), 1);
+    EXPECT_EQ(Site.MaxConcurrentRequests(), 10);
+}
+
+TEST_F(ThumbnailLoaderOnLocalSite, ACachedPictureIsDecodedWithoutARequestAndAnUnkeptOneStillArrives)
+{
+    ReplaceFileAtomically(CacheDir() + ThumbnailFileName("cached"), ThumbnailPicture(2, 320, 180));
+    ServePicture("/thumb/other.png");
+    Site.Serve("/thumb/error.png", 404, "not found");
+    auto loader = StartLoader();
+    loader->Request({{"cached", Site.HttpOrigin() + "/thumb/cached.png", Slot},
+                     {"error", Site.HttpOrigin() + "/thumb/error.png", Slot}});
+    ASSERT_TRUE(WaitFor([&] { return ArrivedFor("cached") == "decoded" && ArrivedFor("error") == "no picture"; }));
+    EXPECT_EQ(Site.RequestCount("/thumb/cached.png"), 0);
+    EXPECT_EQ(Pictures->Decodes(), 2u);
+
+    // A cache that cannot be written: the picture is decoded from what came, and not kept.
+    TSettings settings;
+    settings.TMP = CacheDir() + ThumbnailFileName("cached") + "/below-a-file/";
+    PublishSettings(settings);
+    loader->Request({{"other", Site.HttpOrigin() + "/thumb/other.png", Slot}});
+    ASSERT_TRUE(WaitFor([&] { return ArrivedFor("other") == "decoded"; }));
+    EXPECT_FALSE(Pictures->Find(settings.TMP, "other", Slot));
+    EXPECT_FALSE(std::filesystem::exists(CacheDir() + ThumbnailFileName("other")));
 }

@@ -94,6 +94,16 @@ void ServeHttp1(TConnectionIo& io, TSiteBackend& site, int connection, bool tls)
         // Marked before the bytes go out: a client holding the answer must find it
         // answered, and its next request must not count as concurrent with this one.
         site.EndRequest(id, true, encoding);
+        if (answer.ByteInterval.count() > 0) {
+            if (!io.WriteAll(answerHead))
+                return;
+            for (const char byte : answerBody)
+                if (!io.SleepUnlessStopped(answer.ByteInterval) || !io.WriteAll(std::string_view(&byte, 1)))
+                    return;
+            if (!keepAlive)
+                return;
+            continue;
+        }
         if (!io.WriteAll(answerHead + answerBody) || !keepAlive)
             return;
     }

@@ -2,8 +2,9 @@
 // A local stand-in of the video site, for the tests, the demo (qubo-localsite) and the
 // benches: HTTP and HTTPS on 127.0.0.1 with free ports, keep-alive, HTTP/2 over TLS when
 // offered, given answers per path (GET, and POST where one is set), delays, compressed answers
-// and answers that never come or stop halfway, a request log and connection counts. Started
-// and stopped by its user. Its listen backlog takes a burst of hundreds of connections at once.
+// and answers that never come, stop halfway or trickle, a request log and connection counts.
+// Started and stopped by its user. Its listen backlog takes a burst of hundreds of connections
+// at once.
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,8 @@ struct TSiteAnswer {
     std::chrono::milliseconds Delay{0};   // before the answer is sent
     bool NeverAnswer = false;             // keeps the connection open and silent
     bool StallMidBody = false;            // sends the head and half the body, then stays silent
+    // When set, the body goes out one byte at a time, this far apart (HTTP/1.1 only).
+    std::chrono::milliseconds ByteInterval{0};
     // "gzip", "br" or "zstd": the body goes out in that encoding when the request's
     // Accept-Encoding names it, else as it is.
     std::string Encoding;
