@@ -127,7 +127,11 @@ struct TFetcher::TImpl {
     // A page's request; a 200 answer is kept in `file`.
     TFetched Fetch(const THttpRequest& request, const std::string& cacheDir, const std::string& file)
     {
-        THttpResult result = Http.Send(request);
+        return PageAnswer(Http.Send(request), cacheDir, file);
+    }
+
+    static TFetched PageAnswer(THttpResult&& result, const std::string& cacheDir, const std::string& file)
+    {
         TFetched fetched;
         fetched.Status = result.Status;
         fetched.Location = std::move(result.Location);
@@ -231,6 +235,35 @@ TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& 
     post.Body = request.Body;
     post.Headers = {"Content-Type: application/json", ConsentCookieHeader};
     return Impl->Fetch(post, settings.TMP, file);
+}
+
+void TFetcher::QueuePage(const std::string& url, bool refresh, TPageArrived arrived)
+{
+    // The cache, the page downloader and every refusal answer at once, as FetchPage does.
+    if (url.empty() || UseExternalDownloader.load() || !IsFetchableURL(url) || Impl->Stopped()) {
+        arrived(FetchPage(url, refresh));
+        return;
+    }
+    const TSettings settings = CurrentSettings();
+    std::string file = settings.TMP + CacheFileName(url);
+    TFetched cached;
+    if (!refresh && ReadCacheFile(file, cached.Body)) {
+        cached.Status = 200;
+        arrived(std::move(cached));
+        return;
+    }
+    THttpRequest request;
+    request.Url = url;
+    request.Headers = {ConsentCookieHeader};
+    Impl->Http.Start(std::move(request), [cacheDir = settings.TMP, file = std::move(file),
+                                          arrived = std::move(arrived)](THttpResult&& result) {
+        arrived(TImpl::PageAnswer(std::move(result), cacheDir, file));
+    });
+}
+
+bool TFetcher::WaitForPages()
+{
+    return Impl->Http.RunUntilIdle() && !Impl->Stopped();
 }
 
 void TFetcher::ForgetPage(const std::string& url)
