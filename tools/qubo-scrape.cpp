@@ -2,11 +2,14 @@
 // JSON object:
 //   qubo-scrape search FILE
 //   qubo-scrape watch FILE CODE
+//   qubo-scrape channel FILE          (a channel's videos page or a later batch of it)
 // Texts are bytes: each byte is written as the character of the same number (U+0000 to
 // U+00FF), so the output reads back to the very bytes. Keys are in sorted order.
 
 #include "foundation/fetcher.h"
 #include "foundation/records.h"
+#include "loading/channeladdress.h"
+#include "loading/channelpage.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
@@ -110,6 +113,12 @@ std::string JsonPagerLink(const TPagerLink& link)
     return JsonObject({{"Label", JsonText(link.Label)}, {"Query", JsonText(link.Query)}});
 }
 
+// A channel page's links carry a whole target instead of a query.
+std::string JsonTargetLink(const TPagerLink& link)
+{
+    return JsonObject({{"Label", JsonText(link.Label)}, {"Target", JsonText(link.Target)}});
+}
+
 std::string JsonMember(const TListMember& member)
 {
     return JsonObject({
@@ -133,7 +142,7 @@ bool ReadWholeFile(const std::string& path, std::string& content)
 
 int Usage()
 {
-    std::cerr << "usage: qubo-scrape search FILE | qubo-scrape watch FILE CODE\n";
+    std::cerr << "usage: qubo-scrape search FILE | qubo-scrape watch FILE CODE | qubo-scrape channel FILE\n";
     return 2;
 }
 
@@ -144,7 +153,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool search = args.size() == 2 && args[0] == "search";
     const bool watch = args.size() == 3 && args[0] == "watch";
-    if (!search && !watch)
+    const bool channel = args.size() == 2 && args[0] == "channel";
+    if (!search && !watch && !channel)
         return Usage();
 
     std::string body;
@@ -157,7 +167,7 @@ int main(int argc, char** argv)
     TTabPage page;
     page.NavPos = -1;
     TLoadInput input;
-    input.Target = watch ? args[2] : std::string();
+    input.Target = watch ? args[2] : channel ? ChannelVideosURL("/@saved-page") : std::string();
     const auto neverStop = [] { return false; };
 
     std::string json;
@@ -168,6 +178,16 @@ int main(int argc, char** argv)
             {"Title", JsonText(page.Title)},
             {"Items", JsonArray(page.Items, JsonItem)},
             {"PagerLinks", JsonArray(page.PagerLinks, JsonPagerLink)},
+        });
+    } else if (channel) {
+        const bool failed = ScrapeChannelPage(page, input, source, neverStop) == TScrapeOutcome::Failed;
+        json = JsonObject({
+            {"Failed", JsonBool(failed)},
+            {"Title", JsonText(page.Title)},
+            {"ChannelName", JsonText(page.ChannelName)},
+            {"ChannelLink", JsonText(page.ChannelLink)},
+            {"Items", JsonArray(page.Items, JsonItem)},
+            {"PagerLinks", JsonArray(page.PagerLinks, JsonTargetLink)},
         });
     } else {
         const bool failed = ScrapeWatchPage(page, input, source, neverStop) == TScrapeOutcome::Failed;

@@ -57,7 +57,10 @@ std::string NameSegment(std::string_view segment)
             return {};
         }
     }
-    return out.size() <= MaxSegmentBytes ? out : std::string();
+    // "." and ".." would name another path.
+    if (out.size() > MaxSegmentBytes || out.find_first_not_of('.') == std::string::npos)
+        return {};
+    return out;
 }
 
 // The path of a link: from the first "/" after an http(s) scheme and host, or the link itself.
@@ -149,9 +152,13 @@ std::string ChannelIdOfLink(std::string_view link)
 
 std::string ChannelFeedURL(std::string_view channelId)
 {
-    if (channelId.empty())
+    // Ids are of the URL-safe alphabet, written as they are.
+    if (channelId.empty() || channelId.size() > MaxSegmentBytes)
         return {};
-    return SiteOrigin() + "/feeds/videos.xml?channel_id=" + EncodeQuery(channelId);
+    for (const char c : channelId)
+        if (!IsIdCharacter(c))
+            return {};
+    return SiteOrigin() + "/feeds/videos.xml?channel_id=" + std::string(channelId);
 }
 
 std::string ChannelBatchEndpointURL()
