@@ -32,7 +32,7 @@ struct TPagerLink {
 };
 
 struct TNavStep {
-    std::string Target;      // search URL, or video code of a watch step
+    std::string Target;      // search URL (or channel or What's new target), or video code of a watch step
     int32_t ScrollPos = 0;
     bool IsVideo = false;
 };
@@ -123,7 +123,8 @@ struct TTabPage : TLoadedPage {
 // Bookmarks, history, closed tabs and a completed load's visit all use it.
 struct TListEntry {
     std::string Title;
-    std::string Link;      // video code (may go on with "&list="), or the full search URL
+    std::string Link;      // video code (may go on with "&list="), or the full search URL (or a
+                           // channel or What's new target: loading/channeladdress.h)
     bool IsVideo = false;
 
     bool operator==(const TListEntry&) const = default;   // all three fields, byte for byte

@@ -109,7 +109,7 @@ private:
     {
         TChannelFetch& channel = Channels[index];
         if (channel.Page || channel.Feed) {
-            std::string name = channel.Page && !channel.Page->Name.empty() ? channel.Page->Name : channel.Name;
+            const std::string name = channel.Page && !channel.Page->Name.empty() ? channel.Page->Name : channel.Name;
             const std::string link = channel.Page && !channel.Page->ChannelId.empty()
                                          ? ChannelVideosURL(channel.Page->ChannelId)
                                          : channel.VideosURL;
