@@ -8,6 +8,9 @@
 namespace {
 
 constexpr size_t MaxTokenBytes = 8192;
+// Names are at most a hundred characters; a longer one is left out of a batch's target
+// rather than cut inside a character.
+constexpr size_t MaxNameInTarget = 400;
 
 bool IsPlainValue(std::string_view value)
 {
@@ -225,7 +228,7 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
         later.Skip = int32_t(shownTo);
     } else if (answer.Next) {
         later.VideosURL = page.ChannelLink;
-        later.Name = page.ChannelName;
+        later.Name = page.ChannelName.size() <= MaxNameInTarget ? page.ChannelName : std::string();
         later.Next = std::move(answer.Next);
     }
     if (!later.VideosURL.empty()) {
