@@ -8,11 +8,15 @@
 #include "foundation/records.h"
 #include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
+#include "loading/channeladdress.h"
+#include "loading/channelpage.h"
 #include "loading/continuation.h"
+#include "loading/feedreader.h"
 #include "loading/modernwatch.h"
 #include "loading/scrapefields.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
+#include "loading/whatsnewmerge.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -88,6 +92,22 @@ void FuzzScrapers(const std::string& body, int stopAt)
         CheckRecord(page, outcome, source);
         Require(page.HasList || (page.ListMembers.empty() && page.ListTitle.empty()));
     }
+    {
+        // A channel page's one ">" names a target of the same channel that can be loaded.
+        TTabPage page;
+        page.NavPos = -1;
+        TFuzzedPage source(body);
+        int calls = 0;
+        const std::string target = "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q/videos";
+        const TScrapeOutcome outcome = ScrapeChannelPage(page, {target, false, false}, source, StopAfter(stopAt, calls));
+        CheckRecord(page, outcome, source);
+        Require(page.PagerLinks.size() <= 1);
+        for (const TPagerLink& link : page.PagerLinks)
+            Require(link.Label == ">" && ListingKindOfTarget(link.Target) == TListingKind::ChannelVideos);
+    }
+    TChannelFeed feed;
+    if (ReadChannelFeed(body, feed))
+        Require(feed.Entries.size() <= MaxFeedEntries);
 }
 
 // Cutting badges one by one from the start of the text, as the one-pass form must match.
@@ -131,6 +151,24 @@ void FuzzPageDataParts(const uint8_t* data, size_t size)
     if (back)
         Require(back->Token == next.Token && back->ClientName == next.ClientName
                 && back->ClientVersion == next.ClientVersion);
+
+    // A channel target gives back what it was made of; a link's channel is its own channel.
+    TChannelTarget channel;
+    channel.VideosURL = ChannelVideosURL(input.ConsumeRandomLengthString(40));
+    channel.Name = input.ConsumeRandomLengthString(24);
+    channel.Skip = input.ConsumeIntegralInRange<int32_t>(0, MaxChannelSkip);
+    if (complete)
+        channel.Next = next;
+    if (!channel.VideosURL.empty()) {
+        const std::optional<TChannelTarget> target = ChannelTargetOf(ChannelTargetText(channel));
+        Require(target && target->VideosURL == channel.VideosURL && target->Skip == channel.Skip
+                && target->Next.has_value() == complete && (!complete || target->Name == channel.Name));
+        Require(ChannelVideosURL(channel.VideosURL) == channel.VideosURL);
+    }
+    const std::string link = input.ConsumeRandomLengthString(64);
+    Require(ChannelPathOfLink(ChannelPathOfLink(link)) == ChannelPathOfLink(link));
+    if (const std::optional<int64_t> ago = SecondsAgo(link))
+        Require(*ago >= 0);
 
     std::vector<TDescriptionLink> links;
     for (int i = input.ConsumeIntegralInRange(0, 4); i > 0; --i)

@@ -2,6 +2,7 @@
 // JSON object on one line:
 //   qubo-scrape search FILE
 //   qubo-scrape watch FILE CODE
+//   qubo-scrape channel FILE          (a channel's videos page or a later batch of it)
 // Texts are bytes: each byte is written as the character of the same number (U+0000 to
 // U+00FF), so the output reads back to the very bytes. Keys are in sorted order.
 
@@ -9,6 +10,8 @@
 #include "foundation/httpclient.h"
 #include "foundation/records.h"
 #include "foundation/wholefiles.h"
+#include "loading/channeladdress.h"
+#include "loading/channelpage.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
 
@@ -82,6 +85,12 @@ QJsonObject JsonPagerLink(const TPagerLink& link)
     return {{"Label", JsonText(link.Label)}, {"Query", JsonText(link.Query)}};
 }
 
+// A channel page's links carry a whole target instead of a query.
+QJsonObject JsonTargetLink(const TPagerLink& link)
+{
+    return {{"Label", JsonText(link.Label)}, {"Target", JsonText(link.Target)}};
+}
+
 QJsonObject JsonMember(const TListMember& member)
 {
     return {
@@ -93,7 +102,7 @@ QJsonObject JsonMember(const TListMember& member)
 
 int Usage()
 {
-    std::cerr << "usage: qubo-scrape search FILE | qubo-scrape watch FILE CODE\n";
+    std::cerr << "usage: qubo-scrape search FILE | qubo-scrape watch FILE CODE | qubo-scrape channel FILE\n";
     return 2;
 }
 
@@ -110,7 +119,8 @@ int main(int argc, char** argv)
         args.push_back(QFile::encodeName(argument).toStdString());
     const bool search = args.size() == 2 && args[0] == "search";
     const bool watch = args.size() == 3 && args[0] == "watch";
-    if (!search && !watch)
+    const bool channel = args.size() == 2 && args[0] == "channel";
+    if (!search && !watch && !channel)
         return Usage();
 
     // No larger than a body the program would take from the site.
@@ -124,7 +134,7 @@ int main(int argc, char** argv)
     TTabPage page;
     page.NavPos = -1;
     TLoadInput input;
-    input.Target = watch ? args[2] : std::string();
+    input.Target = watch ? args[2] : channel ? ChannelVideosURL("/@saved-page") : std::string();
     const auto neverStop = [] { return false; };
 
     QJsonObject json;
@@ -135,6 +145,16 @@ int main(int argc, char** argv)
             {"Title", JsonText(page.Title)},
             {"Items", JsonArray(page.Items, JsonItem)},
             {"PagerLinks", JsonArray(page.PagerLinks, JsonPagerLink)},
+        };
+    } else if (channel) {
+        const bool failed = ScrapeChannelPage(page, input, source, neverStop) == TScrapeOutcome::Failed;
+        json = {
+            {"Failed", failed},
+            {"Title", JsonText(page.Title)},
+            {"ChannelName", JsonText(page.ChannelName)},
+            {"ChannelLink", JsonText(page.ChannelLink)},
+            {"Items", JsonArray(page.Items, JsonItem)},
+            {"PagerLinks", JsonArray(page.PagerLinks, JsonTargetLink)},
         };
     } else {
         const bool failed = ScrapeWatchPage(page, input, source, neverStop) == TScrapeOutcome::Failed;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the scraper fuzzer for a bounded time, seeded with the test page fixtures and the real
-# pages of both layouts (copied, never touched), and fails when it finds a crash. Findings are kept in
-# BUILDDIR/fuzz-findings/.
+# Runs the scraper fuzzer for a bounded time, seeded with the test page fixtures, the real
+# pages of both layouts and the real channel pages and feeds (copied, never touched), and
+# fails when it finds a crash. Findings are kept in BUILDDIR/fuzz-findings/.
 #   tools/run-fuzzer.sh BUILDDIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,8 @@ fi
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp tests/fixtures/pages/* tests/fixtures/realpages/*.html tests/fixtures/modernpages/*.html \
-    tests/fixtures/modernpages/*.json "$corpus/"
+    tests/fixtures/modernpages/*.json tests/fixtures/channelpages/*.json tests/fixtures/channelpages/*.xml \
+    tests/fixtures/channelpages/*.html "$corpus/"
 findings="$builddir/fuzz-findings"
 mkdir -p "$findings"
 

@@ -143,7 +143,11 @@ struct TFetcher::TImpl {
     // A page's request; a 200 answer is kept in the cache file `name`.
     TFetched Fetch(const THttpRequest& request, const std::string& cacheDir, const std::string& name)
     {
-        THttpResult result = Http.Send(request);
+        return PageAnswer(Http.Send(request), cacheDir, name);
+    }
+
+    static TFetched PageAnswer(THttpResult&& result, const std::string& cacheDir, const std::string& name)
+    {
         TFetched fetched;
         fetched.Status = result.Status;
         fetched.Location = std::move(result.Location);
@@ -249,6 +253,35 @@ TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& 
     post.Body = request.Body;
     post.Headers = {"Content-Type: application/json", ConsentCookieHeader};
     return Impl->Fetch(post, settings.TMP, name);
+}
+
+void TFetcher::QueuePage(const std::string& url, bool refresh, TPageArrived arrived)
+{
+    // The cache, the page downloader and every refusal answer at once, as FetchPage does.
+    if (url.empty() || UseExternalDownloader.load() || !IsFetchableURL(url) || Impl->Stopped()) {
+        arrived(FetchPage(url, refresh));
+        return;
+    }
+    const TSettings settings = CurrentSettings();
+    std::string name = CacheFileName(url);
+    TFetched cached;
+    if (!refresh && ReadCacheFile(settings.TMP, name, cached.Body)) {
+        cached.Status = 200;
+        arrived(std::move(cached));
+        return;
+    }
+    THttpRequest request;
+    request.Url = url;
+    request.Headers = {ConsentCookieHeader};
+    Impl->Http.Start(std::move(request), [cacheDir = settings.TMP, name = std::move(name),
+                                          arrived = std::move(arrived)](THttpResult&& result) {
+        arrived(TImpl::PageAnswer(std::move(result), cacheDir, name));
+    });
+}
+
+bool TFetcher::WaitForPages()
+{
+    return Impl->Http.RunUntilIdle() != THttpClient::TRunEnd::Stopped && !Impl->Stopped();
 }
 
 void TFetcher::ForgetPage(const std::string& url)

@@ -58,6 +58,18 @@ public:
     // A page the scrapers could not read is not kept: the cached copy of `url` (or of a posted
     // request's key) is dropped, so the next load asks the site again.
     virtual void ForgetPage(const std::string& url) { (void)url; }
+    // Starts fetching a page as FetchPage does, for a load that reads many pages side by side
+    // (What's new); `arrived` gets the answer on this thread, from within this call or
+    // WaitForPages. The caller bounds how many it has on their way at once. Sources without
+    // a network answer at once.
+    using TPageArrived = std::function<void(TFetched&&)>;
+    virtual void QueuePage(const std::string& url, bool refresh, TPageArrived arrived)
+    {
+        arrived(FetchPage(url, refresh));
+    }
+    // Returns once every queued page has arrived; false when a stop request ended the wait
+    // first (what was still on its way then arrives as stopped).
+    virtual bool WaitForPages() { return true; }
     // Starts putting a thumbnail into the cache; it may still be on its way on return.
     virtual void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) = 0;
     // Returns once every queued thumbnail is in the cache or has failed, or once the source's
@@ -87,6 +99,8 @@ public:
     TFetched FetchPage(const std::string& url, bool refresh) override;
     TFetched FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh) override;
     void ForgetPage(const std::string& url) override;
+    void QueuePage(const std::string& url, bool refresh, TPageArrived arrived) override;
+    bool WaitForPages() override;
     void QueueThumbnail(const std::string& code, const std::string& url, bool refresh) override;
     bool FinishThumbnails() override;
 

@@ -10,3 +10,11 @@ int32_t ListPosition(const std::vector<TListMember>& members, const std::string&
             return int32_t(i);
     return -1;
 }
+
+void ClearChannelFields(TLoadedPage& page)
+{
+    page.Listing = TListingKind::SearchResults;
+    page.ChannelName.clear();
+    page.ChannelLink.clear();
+    page.FailedChannels.clear();
+}

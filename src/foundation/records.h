@@ -11,6 +11,9 @@ struct TResultItem {
     std::string Code;        // text after ` href="/watch?v=`, decoded; may go on with "&list="
     std::string Title;
     std::string Channel;
+    // The uploader's channel: its videos address (loading/channeladdress.h), empty when the
+    // page names none. (Defaults given here keep shorter brace initialisations warning-free.)
+    std::string ChannelLink{};
     std::string Age;
     std::string Views;
     std::string Snippet;
@@ -23,10 +26,13 @@ struct TResultItem {
 struct TPagerLink {
     std::string Query;       // decoded text after `href="/results?`
     std::string Label;       // page number, or "<" / ">"
+    // The whole target of a link that is no search page's (a channel's next videos, What's
+    // new's next page); empty: PagerLinkURL(Query). See PagerLinkTarget.
+    std::string Target{};
 };
 
 struct TNavStep {
-    std::string Target;      // search URL, or video code of a watch step
+    std::string Target;      // search URL (or channel or What's new target), or video code of a watch step
     int32_t ScrollPos = 0;
     bool IsVideo = false;
 };
@@ -43,12 +49,22 @@ constexpr int32_t MaxResultItems = 20;
 // traffic", the "sorry" page, too many requests).
 enum class TRefusal : uint8_t { None, ConsentPage, BotCheck };
 
+// What a page that is no watch page lists. Every reader of IsWatchPage treats the three
+// alike (results in slots, pager links, SearchURL its address); only what is particular to
+// channels asks for this.
+enum class TListingKind : uint8_t {
+    SearchResults,
+    ChannelVideos,   // one channel's videos page, or a later batch of it
+    WhatsNew,        // the newest videos of the subscribed channels
+};
+
 // What a load fills in: the page kind and addresses, titles, results, pager, back/forward
 // steps and list. A load writes a record of its own (see loading/loadworkers.h), and the
 // user-interface thread takes it over into the tab with one move once the load is done.
 struct TLoadedPage {
     std::string Description;
     bool IsWatchPage = false;
+    TListingKind Listing = TListingKind::SearchResults;   // when IsWatchPage is false
     std::string SearchURL;
     std::string VideoCode;
     std::string Title;
@@ -68,7 +84,16 @@ struct TLoadedPage {
     // The texts come from today's page data: plain UTF-8, never markup, so nothing in them is
     // decoded when they are shown.
     bool PlainTexts = false;
+    // A channel page: its own channel; a watch page: the uploader's. The name as the page
+    // shows it and the videos address; empty when the page names none.
+    std::string ChannelName;
+    std::string ChannelLink;
+    // What's new: the names of the subscribed channels whose videos could not be read.
+    std::vector<std::string> FailedChannels;
 };
+
+// A load of a page of another kind leaves nothing of a channel page behind.
+void ClearChannelFields(TLoadedPage& page);
 
 // One tab's page: what its last load filled in, and what the window keeps beside it. Records
 // live behind shared pointers with stable addresses: tab operations move only the pointers.
@@ -98,7 +123,8 @@ struct TTabPage : TLoadedPage {
 // Bookmarks, history, closed tabs and a completed load's visit all use it.
 struct TListEntry {
     std::string Title;
-    std::string Link;      // video code (may go on with "&list="), or the full search URL
+    std::string Link;      // video code (may go on with "&list="), or the full search URL (or a
+                           // channel or What's new target: loading/channeladdress.h)
     bool IsVideo = false;
 
     bool operator==(const TListEntry&) const = default;   // all three fields, byte for byte

@@ -23,6 +23,22 @@ void TLoadSet::StartVideo(int tab, const std::string& code, const TTabPage& tabR
     VideoThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
 }
 
+void TLoadSet::StartChannel(int tab, const std::string& target, const TTabPage& tabRecord, bool replaying,
+                            bool refresh, std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+{
+    ChannelThreads.push_back(std::make_unique<TChannelThread>(tab, target, tabRecord, Visits));
+    ChannelThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+}
+
+void TLoadSet::StartWhatsNew(int tab, const std::string& target, std::vector<TListEntry> subscriptions,
+                             const TTabPage& tabRecord, bool replaying, bool refresh,
+                             std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+{
+    WhatsNewThreads.push_back(
+        std::make_unique<TWhatsNewThread>(tab, target, tabRecord, Visits, std::move(subscriptions)));
+    WhatsNewThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+}
+
 void TLoadSet::StopTab(int tab, std::chrono::milliseconds limit)
 {
     ForEachWorker([tab, limit](TLoadWorker& worker) {
@@ -100,6 +116,8 @@ void TLoadSet::FreeFinished()
     };
     free(SearchThreads);
     free(VideoThreads);
+    free(ChannelThreads);
+    free(WhatsNewThreads);
 }
 
 void TLoadSet::StopAndFreeAll()
@@ -107,4 +125,6 @@ void TLoadSet::StopAndFreeAll()
     StopAll(StopWaitLimit);
     SearchThreads.clear();   // each waits for its thread to end
     VideoThreads.clear();
+    ChannelThreads.clear();
+    WhatsNewThreads.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Every load of the main window's tabs: the search and video workers, each bound to a tab by
-// its index, and the visits their completed loads hand over. The tab operations (stop,
+// Every load of the main window's tabs: the search, video, channel and What's new workers,
+// each bound to a tab by its index, and the visits their completed loads hand over. The tab operations (stop,
 // detach, swap, close, collect) change the bindings here, in one place each, so a tab's
 // loads follow it wherever it moves and a closed tab's loads write into nothing anyone reads.
 
@@ -26,6 +26,13 @@ public:
                      std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
     void StartVideo(int tab, const std::string& code, const TTabPage& tabRecord, bool replaying, bool refresh,
                     std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
+    // A channel target, and a What's new target over `subscriptions` (loading/channeladdress.h
+    // tells them apart: ListingKindOfTarget).
+    void StartChannel(int tab, const std::string& target, const TTabPage& tabRecord, bool replaying, bool refresh,
+                      std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
+    void StartWhatsNew(int tab, const std::string& target, std::vector<TListEntry> subscriptions,
+                       const TTabPage& tabRecord, bool replaying, bool refresh, std::chrono::milliseconds startDelay,
+                       TLoadWorker::TPublished published);
 
     // Asks every running load bound to `tab` to stop and waits for each at most `limit`.
     void StopTab(int tab, std::chrono::milliseconds limit);
@@ -52,6 +59,8 @@ public:
     // Oldest first; freed only by FreeFinished and the destructor.
     std::vector<std::unique_ptr<TSearchThread>> SearchThreads;
     std::vector<std::unique_ptr<TVideoThread>> VideoThreads;
+    std::vector<std::unique_ptr<TChannelThread>> ChannelThreads;
+    std::vector<std::unique_ptr<TWhatsNewThread>> WhatsNewThreads;
 
 private:
     template <typename F>
@@ -60,6 +69,10 @@ private:
         for (auto& worker : SearchThreads)
             f(*worker);
         for (auto& worker : VideoThreads)
+            f(*worker);
+        for (auto& worker : ChannelThreads)
+            f(*worker);
+        for (auto& worker : WhatsNewThreads)
             f(*worker);
     }
 

@@ -3,8 +3,10 @@
 #include "browser/thumbnailpictures.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
+#include "loading/channelpage.h"
 #include "loading/searchscraper.h"
 #include "loading/watchscraper.h"
+#include "loading/whatsnew.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -134,6 +136,34 @@ TScrapeOutcome TVideoThread::Scrape(TTabPage& page, const TLoadInput& input, TFe
 TListEntry TVideoThread::VisitOf(const TTabPage& page) const
 {
     return {page.VideoTitle, Target, true};
+}
+
+TScrapeOutcome TChannelThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                                      const TStopCheck& stop)
+{
+    return ScrapeChannelPage(page, input, source, stop);
+}
+
+TListEntry TChannelThread::VisitOf(const TTabPage& page) const
+{
+    return {page.Title, Target, false};
+}
+
+TWhatsNewThread::TWhatsNewThread(int32_t tabIndex, std::string target, const TTabPage& tabRecord,
+                                 TVisitQueue& visits, std::vector<TListEntry> subscriptions)
+    : TLoadWorker(tabIndex, std::move(target), tabRecord, visits), Subscriptions(std::move(subscriptions))
+{
+}
+
+TScrapeOutcome TWhatsNewThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                                       const TStopCheck& stop)
+{
+    return ScrapeWhatsNew(page, input, Subscriptions, source, stop);
+}
+
+TListEntry TWhatsNewThread::VisitOf(const TTabPage& page) const
+{
+    return {page.Title, Target, false};
 }
 
 bool TakeOverResult(TLoadWorker& worker, TTabPage& tabRecord)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TFetchSource;
 class TThumbnailPictures;
@@ -110,6 +111,32 @@ protected:
     TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
                           const TStopCheck& stop) override;
     TListEntry VisitOf(const TTabPage& page) const override;
+};
+
+// A channel's videos page or a later batch of it (loading/channelpage.h).
+class TChannelThread final : public TLoadWorker {
+public:
+    using TLoadWorker::TLoadWorker;
+
+protected:
+    TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                          const TStopCheck& stop) override;
+    TListEntry VisitOf(const TTabPage& page) const override;
+};
+
+// A page of What's new over the subscriptions it was given (loading/whatsnew.h).
+class TWhatsNewThread final : public TLoadWorker {
+public:
+    TWhatsNewThread(int32_t tabIndex, std::string target, const TTabPage& tabRecord, TVisitQueue& visits,
+                    std::vector<TListEntry> subscriptions);
+
+protected:
+    TScrapeOutcome Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
+                          const TStopCheck& stop) override;
+    TListEntry VisitOf(const TTabPage& page) const override;
+
+private:
+    const std::vector<TListEntry> Subscriptions;   // set before the thread starts, then read only
 };
 
 // User-interface thread: moves a finished worker's result into the tab record it is bound

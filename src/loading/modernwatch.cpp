@@ -1,6 +1,7 @@
 #include "loading/modernwatch.h"
 
 #include "foundation/siteaddresses.h"
+#include "loading/channellinks.h"
 #include "loading/pagedata.h"
 #include "loading/pagedataitems.h"
 
@@ -239,6 +240,7 @@ TPageDataOutcome ScrapeWatchPageData(TTabPage& page, std::string_view body, TFet
     }
     page.VideoTitle = FirstText({primary["title"], player["videoDetails"]["title"]});
     page.Description = Description(player, secondary);
+    ReadVideoOwner(secondary, player, page);
     if (stop())
         return TPageDataOutcome::Stopped;
 

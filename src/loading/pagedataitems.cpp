@@ -1,5 +1,6 @@
 #include "loading/pagedataitems.h"
 
+#include "loading/channellinks.h"
 #include "loading/scrapefields.h"
 
 namespace {
@@ -30,6 +31,7 @@ bool ReadVideo(const TJson& video, TResultPlace place, TResultItem& item)
     item.Code = std::string(code);
     item.Title = video["title"].Text();
     item.Channel = FirstText({video["ownerText"], video["longBylineText"], video["shortBylineText"]});
+    item.ChannelLink = ChannelLinkOfBylines({video["ownerText"], video["longBylineText"], video["shortBylineText"]});
     item.Views = FirstText({video["viewCountText"], video["shortViewCountText"]});
     item.ThumbURL = FirstThumbnail(video["thumbnail"]["thumbnails"]);
     item.Duration = video["lengthText"].Text();
@@ -56,6 +58,7 @@ bool ReadList(const TJson& list, TResultItem& item)
         return false;
     item.Title = list["title"].Text();
     item.Channel = FirstText({list["shortBylineText"], list["longBylineText"], list["ownerText"]});
+    item.ChannelLink = ChannelLinkOfBylines({list["shortBylineText"], list["longBylineText"], list["ownerText"]});
     item.VideoCount = FirstText({list["videoCountText"], list["videoCount"]});
     item.ThumbURL = FirstThumbnail(list["thumbnails"].At(0)["thumbnails"]);
     if (item.ThumbURL.empty())
@@ -134,6 +137,7 @@ bool ReadLockup(const TJson& lockup, TResultPlace place, TResultItem& item)
     }
     item.Title = metadata["title"].Text();
     item.Channel = part(0, 0);
+    item.ChannelLink = ChannelLinkOfLockup(lockup);
     return true;
 }
 

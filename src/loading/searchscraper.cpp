@@ -1,5 +1,6 @@
 #include "loading/searchscraper.h"
 
+#include "loading/channellinks.h"
 #include "loading/continuation.h"
 #include "loading/modernsearch.h"
 #include "loading/scrapefields.h"
@@ -106,7 +107,7 @@ void ReadSiteByline(const TMarkupText& item, TResultItem& result)
 
 constexpr TResultRow ResultRows[] = {
     ReadCode, ReadSnippet, ReadThumbnail, ReadDuration, ReadTitle,
-    ReadUserChannel, ReadChannelLink, ReadVideoCount, ReadAgeAndViews, ReadSiteByline,
+    ReadUserChannel, ReadChannelLink, ReadVideoCount, ReadAgeAndViews, ReadSiteByline, ReadBylineChannelLink,
 };
 
 // A batch of today's results is posted for; any other target is a page to get.
@@ -128,6 +129,7 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
+    ClearChannelFields(page);
     page.Description.clear();
     page.ItemCount = 0;
     page.Items.clear();

@@ -1,6 +1,7 @@
 #include "loading/watchscraper.h"
 
 #include "foundation/siteaddresses.h"
+#include "loading/channellinks.h"
 #include "loading/modernwatch.h"
 #include "loading/scrapefields.h"
 
@@ -92,6 +93,7 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
     page.ListTitle.clear();
     page.VideoCode = input.Target;
     page.IsWatchPage = true;
+    ClearChannelFields(page);
     page.HasList = input.Target.find("&list=") != std::string::npos;
     page.Description.clear();
     page.ItemCount = 0;
@@ -135,6 +137,7 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
     }
 
     readTitles();
+    ReadOwnerOfMarkup(whole, page);
     if (stop())
         return TScrapeOutcome::Stopped;
 
