@@ -1,5 +1,6 @@
 #include "lists/windows/tform5.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/utf8text.h"
 #include "lists/listwindowtext.h"
 
@@ -36,10 +37,11 @@ void TForm5::FillListWindow(const std::vector<TListMember>& members, const std::
     ListBox1->clear();
     MemberTitles.clear();
     const size_t count = members.size();
+    MemberTitles.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const TListMember& member = members[i];
         ListBox1->addItem(Utf8(ListWindowLine(i, count, member)));
-        MemberTitles.push_back(member.Title);
+        MemberTitles.push_back(std::string(DisplayText(member.Title)));
     }
     SelectLine(listPos);
     setWindowTitle(Utf8(ListWindowCaption(listTitle, listPos, count)));
