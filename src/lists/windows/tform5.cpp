@@ -20,6 +20,9 @@ TForm5::TForm5()
     Button2->setGeometry(280, 4, 32, 25);
     ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 40, width(), height() - 40);
+    // Every line has the font's height: the box measures one line instead of each of
+    // thousands on every fill.
+    ListBox1->setUniformItemSizes(true);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
     Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return MemberTitles[size_t(row)]; }};
 
