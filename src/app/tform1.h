@@ -69,7 +69,7 @@ public:
     QPushButton* Button28 = nullptr;   // ">A"  Play all in list
     QPushButton* Button31 = nullptr;   // ">IA" Play all in list, from this video
     QLineEdit* search = nullptr;
-    std::array<QPushButton*, 8> PagerButtons{};   // Button1 ... Button8
+    std::array<QPushButton*, MaxPagerLinks> PagerButtons{};   // Button1 ... Button8
     QLineEdit* Edit1 = nullptr;        // title line
 
     QScrollBar* ScrollBar1 = nullptr;

@@ -1,6 +1,8 @@
 // Back, forward and refresh within a tab, and the read-only address box.
 
 #include "app/tform1.h"
+#include "foundation/displaytext.h"
+#include "foundation/windows/utf8text.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -43,5 +45,5 @@ void TForm1::Refresh()
 void TForm1::Edit2Change()
 {
     const TTabPage* page = CurrentPage();
-    Edit2->setText(page ? QString::fromStdString(AddressOf(*page)) : QString());
+    Edit2->setText(page ? Utf8(DisplayText(AddressOf(*page))) : QString());
 }

@@ -6,6 +6,7 @@
 #include "browser/resultslottext.h"
 #include "browser/thumbnailpictures.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
+#include "foundation/displaytext.h"
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
@@ -52,6 +53,16 @@ void ShowLineText(QLineEdit* edit, const QString& text, bool caretAtStart)
         edit->setCursorPosition(0);
 }
 
+// The same for a result's text box, whose caret goes back to the start on every render.
+void ShowSlotText(QPlainTextEdit* box, const QString& text)
+{
+    if (box->toPlainText() != text)
+        box->setPlainText(text);
+    QTextCursor caret = box->textCursor();
+    caret.setPosition(0);
+    box->setTextCursor(caret);
+}
+
 } // namespace
 
 void TForm1::RenderPage()
@@ -59,7 +70,7 @@ void TForm1::RenderPage()
     TTabPage* page = CurrentPage();
     RenderedTab = CurrentTab();
     RenderedPage = page ? Pages[size_t(RenderedTab)] : nullptr;
-    ShowLineText(Edit2, page ? Utf8(AddressOf(*page)) : QString(), true);
+    ShowLineText(Edit2, page ? Utf8(DisplayText(AddressOf(*page))) : QString(), true);
     if (!page) {
         HidePageBar();
         LayoutSlots();
@@ -88,10 +99,12 @@ void TForm1::RenderPage()
     Button17->setEnabled(tab > 0);
     Button18->setEnabled(tab < TabCount() - 1);
 
-    emit DescriptionChanged(page->PlainTexts ? page->Description : DecodeEntities(page->Description));
+    // Cut before it is decoded: the length of the description sets no work here.
+    const std::string_view description = DisplayText(page->Description, DescriptionDisplayLimit);
+    emit DescriptionChanged(page->PlainTexts ? std::string(description) : DecodeEntities(description));
 
     search->setVisible(!page->IsWatchPage);
-    ShowLineText(search, Utf8(page->SearchText), false);
+    ShowLineText(search, Utf8(DisplayText(page->SearchText)), false);
 
     page->ListPos = ListPosition(page->ListMembers, page->VideoCode);
     emit ListChanged(page->ListMembers, page->ListTitle, page->ListPos);
@@ -102,7 +115,7 @@ void TForm1::RenderPage()
             QPushButton* button = PagerButtons[size_t(k)];
             const bool used = k < page->PagerCount && size_t(k) < page->PagerLinks.size();
             if (used)
-                button->setText(Utf8(page->PagerLinks[size_t(k)].Label));
+                button->setText(Utf8(DisplayText(page->PagerLinks[size_t(k)].Label)));
             button->setVisible(used);
         }
         separator = " - ";
@@ -124,7 +137,7 @@ void TForm1::RenderPage()
         Button22->setEnabled(page->ListPos < int(page->ListMembers.size()) - 1);
         Button23->show();
         Button23->setEnabled(!DownloadRunning(tab));
-        const QString title = Utf8(page->VideoTitle);
+        const QString title = Utf8(DisplayText(page->VideoTitle));
         ShowLineText(Edit1, title, true);
         Edit1->resize(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10, Edit1->height());
         Edit1->show();
@@ -148,11 +161,7 @@ void TForm1::RenderPage()
         if (!picture)
             AddMissingThumbnail(missing, item, thumbnailSize);
 
-        QPlainTextEdit* text = infotext[size_t(k)];
-        text->setPlainText(Utf8(ResultSlotText(item, separator, page->PlainTexts)));
-        QTextCursor caret = text->textCursor();
-        caret.setPosition(0);
-        text->setTextCursor(caret);
+        ShowSlotText(infotext[size_t(k)], Utf8(DisplayText(ResultSlotText(item, separator, page->PlainTexts))));
     }
     if (ThumbnailLoader)
         ThumbnailLoader->Request(std::move(missing));   // together, so they are fetched side by side

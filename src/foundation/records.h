@@ -44,6 +44,11 @@ struct TListMember {
 };
 
 constexpr int32_t MaxResultItems = 20;
+// As many pager links as the page bar has buttons; a page offering more keeps its first ones.
+constexpr int32_t MaxPagerLinks = 8;
+// Far above any real list panel (the site shows a few hundred members at most); a page that
+// offers more keeps its first ones.
+constexpr size_t MaxListMembers = 5000;
 
 // Why the site gave no page: its cookie consent interstitial, or its bot check ("unusual
 // traffic", the "sorry" page, too many requests).

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <string>
 
-// "3/12: U :: T" for the third of twelve members by uploader U titled T.
+// "3/12: U :: T" for the third of twelve members by uploader U titled T, cut to the display
+// limit, as is the list title of the caption.
 std::string ListWindowLine(size_t index, size_t count, const TListMember& member);
 // "<list title> - 4/12"; a video not among the members gives " - 0/12".
 std::string ListWindowCaption(const std::string& listTitle, int listPos, size_t count);

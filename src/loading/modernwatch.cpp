@@ -167,6 +167,8 @@ bool AddListMembers(TTabPage& page, const TJson& panel, const TStopCheck& stop)
         const TJson video = entry["playlistPanelVideoRenderer"];
         if (!video.Exists())
             continue;
+        if (page.ListMembers.size() >= MaxListMembers)
+            break;
         TListMember& member = page.ListMembers.emplace_back();
         if (const std::string_view code = video["videoId"].String(); !code.empty())
             member.Code = listId.empty() ? std::string(code) : std::string(code) + "&list=" + std::string(listId);

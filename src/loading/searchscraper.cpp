@@ -231,7 +231,7 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
         int32_t from = 1;
         for (;;) {
             const TSpan linkSpan = pager.Between("<a ", "</a>", from);
-            if (!linkSpan.found)
+            if (!linkSpan.found || page.PagerCount >= MaxPagerLinks)
                 break;
             from = linkSpan.start + linkSpan.length + 4;
             const TMarkupText link = pager.Piece(linkSpan.start, linkSpan.length);

@@ -216,7 +216,7 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
             if (stop())
                 return TScrapeOutcome::Stopped;
             const TSpan memberSpan = body.Between("<li class=\"yt-uix-scroller-scroll-unit", "</li>", from);
-            if (!memberSpan.found)
+            if (!memberSpan.found || page.ListMembers.size() >= MaxListMembers)
                 break;
             from = memberSpan.start + memberSpan.length + 5;
             if (stop())

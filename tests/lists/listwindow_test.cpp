@@ -4,6 +4,7 @@
 #include "lists/listwindowfixture.h"
 
 #include "lists/windows/tform5.h"
+#include "support/uistall.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,4 +105,29 @@ TEST_F(ListWindow, TheFilterMatchesMemberTitlesOnly)
     Click(List().Button1);   // "<" from nothing found: from the bottom
     EXPECT_EQ(Selected(List().ListBox1), 5);
     EXPECT_EQ(Page(0).VideoCode, "m0&list=PL9");   // the filter only selects
+}
+
+// As many members as a page may bring, with titles as long as the site allows (100
+// characters, here of three bytes each): filling the window, as every redraw does, is quick.
+TEST_F(ListWindow, FiveThousandMembersFillItWithoutBlockingTheWindow)
+{
+    std::string title;
+    for (int i = 0; i < 100; ++i)
+        title += "\xE4\xB8\xAD";
+    std::vector<TListMember> members;
+    for (size_t i = 0; i < MaxListMembers; ++i)
+        members.push_back({"m" + std::to_string(i) + "&list=PL9", "Uploader " + std::to_string(i), title + std::to_string(i)});
+    List().show();
+    for (const int position : {2500, 4999, -1}) {
+        const auto fill = TimeOnUiThread([&] {
+            List().FillListWindow(members, "Mix", position);
+            List().repaint();
+        });
+        EXPECT_LE(fill, UiStallBound) << position;
+    }
+    ASSERT_EQ(List().ListBox1->count(), 5000);
+    EXPECT_EQ(List().ListBox1->item(4999)->text().toStdString(), "5000/5000: Uploader 4999 :: " + title + "4999");
+    EXPECT_EQ(List().windowTitle().toStdString(), "Mix - 0/5000");
+    List().FillListWindow(members, "Mix", 4999);
+    EXPECT_EQ(Selected(List().ListBox1), 4999);
 }

@@ -263,6 +263,21 @@ TEST(ModernPages, AVideoOpenedInAMixGetsTheListPanelInOrder)
     EXPECT_EQ(page.Items.at(0).Channel, "Rhythm Depths");
 }
 
+TEST(ModernPages, AListPanelKeepsItsFirstMembersUpToTheLimit)
+{
+    std::string members;
+    for (size_t i = 0; i < MaxListMembers + 1000; ++i)
+        members += std::string(i ? "," : "") + "{\"playlistPanelVideoRenderer\":{\"videoId\":\"m" + std::to_string(i)
+            + "\",\"title\":{\"simpleText\":\"T\"}}}";
+    TModernRun run("{\"contents\":{\"twoColumnWatchNextResults\":{\"results\":{\"results\":{\"contents\":[]}},"
+                   "\"playlist\":{\"playlist\":{\"title\":\"Mix\",\"playlistId\":\"RD1\",\"contents\":["
+                   + members + "]}}}}}");
+    ASSERT_EQ(run.Watch("m0&list=RD1").Outcome, TScrapeOutcome::Completed);
+    ASSERT_EQ(run.Page.ListMembers.size(), MaxListMembers);
+    EXPECT_EQ(run.Page.ListMembers.back().Code, "m" + std::to_string(MaxListMembers - 1) + "&list=RD1");
+    EXPECT_EQ(run.Page.ListTitle, "Mix");
+}
+
 TEST(ModernPages, EachFileIsReadOnlyAsWhatItIsAndACutOffCopyFailsWithoutBeingKept)
 {
     const std::vector<std::string> files = ModernFiles();

@@ -200,6 +200,22 @@ TEST(SearchScraper, PagerLabels)
     EXPECT_EQ(run.Page.PagerCount, 0);
 }
 
+// A 65 KB compressed answer decoded to 2.58 million pager links; the page bar shows eight.
+TEST(SearchScraper, KeepsOnlyThePagerLinksThePageBarShows)
+{
+    std::string links = "<a href=\"/results?p=0\"><span>Prev</span></a>";
+    for (int i = 1; i < 200'000; ++i)
+        links += "<a href=\"/results?p=" + std::to_string(i) + "\"><span>" + std::to_string(i) + "</span></a>";
+    TSearchRun run(SearchPage(VideoResult("a"), "<div class=\"search-pager\">" + links + "</div>"));
+    ASSERT_EQ(run.Run(), TScrapeOutcome::Completed);
+    ASSERT_EQ(run.Page.PagerCount, MaxPagerLinks);
+    ASSERT_EQ(run.Page.PagerLinks.size(), size_t(MaxPagerLinks));
+    EXPECT_EQ(run.Page.PagerLinks[0].Label, "<");
+    EXPECT_EQ(run.Page.PagerLinks[7].Label, "7");
+    EXPECT_EQ(run.Page.PagerLinks[7].Query, "p=7");
+    EXPECT_EQ(run.Page.ItemCount, 1);
+}
+
 TEST(SearchScraper, StopBetweenTwoResultsKeepsTheFirst)
 {
     TSearchRun run(SearchPage(VideoResult("a") + VideoResult("b"),

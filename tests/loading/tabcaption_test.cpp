@@ -31,3 +31,18 @@ TEST(CaptionFromTitle, CutsTheSiteNameThenAtTwentyBytesNeverInsideACharacter)
     EXPECT_EQ(CaptionOfLoad(true, "Anything"), "Failed to load.");
     EXPECT_EQ(CaptionOfLoad(false, "Cats - YouTube"), "Cats");
 }
+
+TEST(CaptionFromTitle, BytesThatAreNoUtf8DoNotMakeItLonger)
+{
+    // Runs that a character walk would follow to their end: first bytes of characters after
+    // byte 20, and continuation bytes without end.
+    const std::string leads = std::string(19, 'a') + std::string(390'000, '\xC3');
+    const std::string continuations = std::string(19, 'a') + std::string(390'000, '\x80');
+    const std::string afterOneLead = std::string(19, 'a') + "\xE2" + std::string(390'000, '\x80');
+    for (const std::string& title : {leads, continuations, afterOneLead}) {
+        const std::string caption = CaptionFromTitle(title);
+        EXPECT_LE(caption.size(), 20u + 8u + 3u) << caption.size();
+        EXPECT_TRUE(caption.starts_with(std::string(19, 'a')));
+        EXPECT_TRUE(caption.ends_with("..."));
+    }
+}

@@ -176,7 +176,7 @@ TEST(WatchScraper, CuttingBadgesInOnePassEqualsCuttingThemOneByOne)
     }
 }
 
-TEST(WatchScraper, KeepsTwentyOfThirtyRelatedVideosAndEveryListMember)
+TEST(WatchScraper, KeepsTwentyOfThirtyRelatedVideosAndAllThirtyListMembers)
 {
     std::string related;
     std::string members;
@@ -193,6 +193,23 @@ TEST(WatchScraper, KeepsTwentyOfThirtyRelatedVideosAndEveryListMember)
     EXPECT_EQ(run.Source.Thumbnails.size(), 20u);
     ASSERT_EQ(run.Page.ListMembers.size(), 30u);
     EXPECT_EQ(run.Page.ListMembers[29].Code, "m30&list=PL");
+}
+
+// A small answer can hold hundreds of thousands of members (a 98 KB compressed page gave
+// 780,312); the first ones are kept, and the scan ends there.
+TEST(WatchScraper, KeepsTheFirstListMembersUpToTheLimit)
+{
+    std::string members;
+    const size_t offered = MaxListMembers + 1000;
+    for (size_t i = 0; i < offered; ++i)
+        members += "<li class=\"yt-uix-scroller-scroll-unit\"><a href=\"/watch?v=m" + std::to_string(i)
+            + "&amp;list=PL\"></a></li>";
+    TWatchRun run(WatchPage(RelatedItem("r1"), members));
+    ASSERT_EQ(run.Run("m1&list=PL"), TScrapeOutcome::Completed);
+    ASSERT_EQ(run.Page.ListMembers.size(), MaxListMembers);
+    EXPECT_EQ(run.Page.ListMembers.front().Code, "m0&list=PL");
+    EXPECT_EQ(run.Page.ListMembers.back().Code, "m" + std::to_string(MaxListMembers - 1) + "&list=PL");
+    EXPECT_EQ(run.Page.ItemCount, 1);
 }
 
 TEST(WatchScraper, RelatedItemBoundaries)

@@ -1,5 +1,6 @@
 #include "browser/windows/tform11.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/utf8text.h"
 #include "foundation/windows/windowhelpers.h"
 
@@ -20,7 +21,9 @@ TForm11::TForm11()
     ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 40, 347, 200);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
-    Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return ClosedTabs.AtRow(row).Title; }};
+    // The filter matches what a row shows.
+    Filter = {CheckBox1, Edit1, ListBox1,
+              [this](int row) { return std::string(DisplayText(ClosedTabs.AtRow(row).Title)); }};
 
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm11::CheckBox1Change);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm11::Edit1Change);
@@ -37,7 +40,7 @@ void TForm11::AddClosedTab(const TListEntry& entry)
         return;   // a blank tab, or a page without a title
     const int row = ClosedTabs.Record(entry);
     if (row < 0)
-        ListBox1->insertItem(0, Utf8(EntryRowText(entry)));
+        ListBox1->insertItem(0, Utf8(DisplayText(EntryRowText(entry))));
     else
         ListBox1->insertItem(0, ListBox1->takeItem(row));
 }

@@ -1,5 +1,6 @@
 #include "dialogs/windows/tform2.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/utf8text.h"
 
 TForm2::TForm2() : TMemoWindow("Description", 740, 550)
@@ -10,5 +11,5 @@ TForm2::TForm2() : TMemoWindow("Description", 740, 550)
 
 void TForm2::ShowDescription(const std::string& description)
 {
-    ShowText(Utf8(description));
+    ShowText(Utf8(DisplayText(description, DescriptionDisplayLimit)));
 }

@@ -1,5 +1,6 @@
 #include "lists/windows/tform10.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/messagebox.h"
 #include "foundation/windows/utf8text.h"
 
@@ -24,7 +25,9 @@ TForm10::TForm10()
     ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 40, 433, 200);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
-    Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return HistoryEntries.AtRow(row).Title; }};
+    // The filter matches what a row shows.
+    Filter = {CheckBox1, Edit1, ListBox1,
+              [this](int row) { return std::string(DisplayText(HistoryEntries.AtRow(row).Title)); }};
 
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm10::CheckBox1Change);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm10::Edit1Change);
@@ -38,7 +41,7 @@ TForm10::TForm10()
         [this](const std::string& bytes) {
             for (const TListEntry& entry : ParseListFile(bytes)) {
                 HistoryEntries.Append(entry);
-                ListBox1->insertItem(0, Utf8(EntryRowText(entry)));
+                ListBox1->insertItem(0, Utf8(DisplayText(EntryRowText(entry))));
             }
         },
         [this] { ShowMessage(this, "Cannot load history."); });
@@ -49,7 +52,7 @@ void TForm10::AddHistory(const std::string& title, const std::string& link, bool
     const TListEntry entry{title, link, isVideo};
     const int row = HistoryEntries.Record(entry);
     if (row < 0)
-        ListBox1->insertItem(0, Utf8(EntryRowText(entry)));
+        ListBox1->insertItem(0, Utf8(DisplayText(EntryRowText(entry))));
     else
         ListBox1->insertItem(0, ListBox1->takeItem(row));
     SaveHistory();

@@ -1,5 +1,6 @@
 #include "lists/windows/tform4.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/messagebox.h"
 #include "foundation/windows/utf8text.h"
 #include "lists/orderedlist.h"
@@ -27,7 +28,9 @@ TForm4::TForm4()
     ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 48, 389, 214);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
-    Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return BookmarkEntries[size_t(row)].Title; }};
+    // The filter matches what a row shows.
+    Filter = {CheckBox1, Edit1, ListBox1,
+              [this](int row) { return std::string(DisplayText(BookmarkEntries[size_t(row)].Title)); }};
 
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
@@ -43,7 +46,7 @@ TForm4::TForm4()
         [this](const std::string& bytes) {
             BookmarkEntries = ParseListFile(bytes);
             for (const TListEntry& entry : BookmarkEntries)
-                ListBox1->addItem(Utf8(EntryRowText(entry)));
+                ListBox1->addItem(Utf8(DisplayText(EntryRowText(entry))));
         },
         [this] { ShowMessage(this, "Cannot open bookmarks file."); });
 }
@@ -58,7 +61,7 @@ void TForm4::AddBookmark(const TListEntry& entry)
 {
     BookmarkEntries.push_back(entry);
     SaveBookmarks();
-    ListBox1->addItem(Utf8(EntryRowText(entry)));
+    ListBox1->addItem(Utf8(DisplayText(EntryRowText(entry))));
 }
 
 void TForm4::Button1Click()

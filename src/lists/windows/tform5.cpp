@@ -1,5 +1,6 @@
 #include "lists/windows/tform5.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/utf8text.h"
 #include "lists/listwindowtext.h"
 
@@ -19,6 +20,9 @@ TForm5::TForm5()
     Button2->setGeometry(280, 4, 32, 25);
     ListBox1 = new TListBox(this);
     ListBox1->setGeometry(0, 40, width(), height() - 40);
+    // Every line has the font's height: the box measures one line instead of each of
+    // thousands on every fill.
+    ListBox1->setUniformItemSizes(true);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
     Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return MemberTitles[size_t(row)]; }};
 
@@ -36,10 +40,11 @@ void TForm5::FillListWindow(const std::vector<TListMember>& members, const std::
     ListBox1->clear();
     MemberTitles.clear();
     const size_t count = members.size();
+    MemberTitles.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const TListMember& member = members[i];
         ListBox1->addItem(Utf8(ListWindowLine(i, count, member)));
-        MemberTitles.push_back(member.Title);
+        MemberTitles.push_back(std::string(DisplayText(member.Title)));
     }
     SelectLine(listPos);
     setWindowTitle(Utf8(ListWindowCaption(listTitle, listPos, count)));

@@ -1,5 +1,6 @@
 #include "lists/windows/tform9.h"
 
+#include "foundation/displaytext.h"
 #include "foundation/windows/messagebox.h"
 #include "foundation/windows/utf8text.h"
 #include "foundation/windows/windowhelpers.h"
@@ -56,7 +57,9 @@ TForm9::TForm9()
     ListBox1->setGeometry(0, 103, 588, 136);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
     ListBox1->OnKeyboardMove = [this] { ListBox1Click(); };
-    Filter = {CheckBox1, Edit1, ListBox1, [this](int row) { return PlaylistItems[size_t(row)].Title; }};
+    // The filter matches what a row shows.
+    Filter = {CheckBox1, Edit1, ListBox1,
+              [this](int row) { return std::string(DisplayText(PlaylistItems[size_t(row)].Title)); }};
 
     connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
@@ -125,13 +128,13 @@ void TForm9::ShowItems()
 {
     ListBox1->clear();
     for (const TPlaylistItem& item : PlaylistItems)
-        ListBox1->addItem(Utf8(item.Title));
+        ListBox1->addItem(Utf8(DisplayText(item.Title)));
 }
 
 void TForm9::AddItem(const TPlaylistItem& item)
 {
     PlaylistItems.push_back(item);
-    ListBox1->addItem(Utf8(item.Title));
+    ListBox1->addItem(Utf8(DisplayText(item.Title)));
 }
 
 bool TForm9::SavePlaylistFile(const std::string& path) const
@@ -156,8 +159,8 @@ void TForm9::ListBox1Click()
     const int row = SelectedRow(ListBox1);
     if (row < 0 || size_t(row) >= PlaylistItems.size())
         return;
-    title->setText(Utf8(PlaylistItems[size_t(row)].Title));
-    code->setText(Utf8(PlaylistItems[size_t(row)].Code));
+    title->setText(Utf8(DisplayText(PlaylistItems[size_t(row)].Title)));
+    code->setText(Utf8(DisplayText(PlaylistItems[size_t(row)].Code)));
 }
 
 void TForm9::ListBox1DblClick()
@@ -178,8 +181,14 @@ void TForm9::Button2Click()
     const int row = SelectedRow(ListBox1);
     if (row < 0 || size_t(row) >= PlaylistItems.size())
         return;
-    PlaylistItems[size_t(row)] = {code->text().toStdString(), title->text().toStdString()};
-    ListBox1->item(row)->setText(title->text());
+    // A box left as it was filled keeps the item's whole text, which it shows cut.
+    const auto stored = [](const QLineEdit* box, const std::string& before) {
+        std::string text = box->text().toStdString();
+        return text == DisplayText(before) ? before : text;
+    };
+    TPlaylistItem& item = PlaylistItems[size_t(row)];
+    item = {stored(code, item.Code), stored(title, item.Title)};
+    ListBox1->item(row)->setText(Utf8(DisplayText(item.Title)));
 }
 
 void TForm9::Button3Click()
