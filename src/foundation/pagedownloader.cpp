@@ -4,6 +4,7 @@
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
+#include "foundation/processgroup.h"
 
 #include <QProcess>
 #include <QString>
@@ -41,12 +42,6 @@ bool IsStopped(TStopFlag* stop)
     return stop && stop->IsRequested();
 }
 
-void KillAndReap(QProcess& process)
-{
-    process.kill();
-    process.waitForFinished(-1);
-}
-
 } // namespace
 
 bool RunPageDownloader(const TSettings& settings, const std::string& url, const std::string& file,
@@ -70,13 +65,11 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
     for (const std::string& argument : command.Arguments)
         arguments << FromLocalBytes(argument);
 
-    QProcess process;
-    process.setProgram(FromLocalBytes(command.Program));
-    process.setArguments(arguments);
+    TGroupProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
+    process.StartLeader(FromLocalBytes(command.Program), arguments);
 
     bool stopped = false;
     bool started = false;
@@ -102,8 +95,9 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
                 break;
         }
     }
-    if (process.state() != QProcess::NotRunning)
-        KillAndReap(process);
+    // Killed with whatever it left running (a wrapper's child may still be writing the
+    // file) before the file is judged. Its output is worth nothing, so no grace.
+    TGroupProcess::EndAndWait({&process}, std::chrono::milliseconds(0));
 
     const bool succeeded = started && !stopped && !overCap && process.exitStatus() == QProcess::NormalExit
                            && process.exitCode() == 0 && IsNonEmptyRegularFileWithinCap(temporary);

@@ -1,10 +1,10 @@
 #pragma once
 // Starting a player or a downloader: a command template becomes a program and its arguments
-// (never through a shell) and is started without waiting for it.
+// (never through a shell) and is started without waiting for it, leading a process group of
+// its own.
 
 #include "foundation/commandline.h"
-
-#include <QProcess>
+#include "foundation/processgroup.h"
 
 #include <functional>
 #include <string>
@@ -22,9 +22,5 @@ struct TStartOptions {
 // without a program or a program that is not an executable file, else as soon as the
 // launcher reports it. Every start sets the channels anew, so a slot last used by a
 // download carries no pipes into a player.
-void StartCommand(QProcess& process, const std::string& templ, const std::vector<std::string>& urls,
+void StartCommand(TGroupProcess& process, const std::string& templ, const std::vector<std::string>& urls,
                   const std::string& target, const TStartOptions& options, std::function<void()> failed);
-
-// Asks the process to end, kills it if it still runs, and waits until it has ended. Output it
-// left unread is dropped.
-void TerminateProcess(QProcess& process);

@@ -10,7 +10,6 @@
 
 #include <QFileDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -95,7 +94,7 @@ TForm9::TForm9()
         return ChosenFile(SaveDialog1);
     };
 
-    PlaylistPlayer = std::make_unique<QProcess>();
+    PlaylistPlayer = std::make_unique<TGroupProcess>();
     SearchPos = -1;
     std::string bytes;
     switch (File.Load(bytes)) {
@@ -122,9 +121,9 @@ TForm9::TForm9()
 
 TForm9::~TForm9()
 {
-    // The player ends with the program, as the main window's players do.
+    // The player's group ends with the program (PlaylistPlayer's destructor waits for it),
+    // as the main window's players do.
     Timer1->stop();
-    TerminateProcess(*PlaylistPlayer);
 }
 
 void TForm9::ShowItems()
@@ -248,13 +247,13 @@ void TForm9::Button12Click()
 
 void TForm9::Button6Click()
 {
-    TerminateProcess(*PlaylistPlayer);
-    SetPlaying(false);
+    // Without waiting: the watch brings the buttons back once the player's group has gone.
+    PlaylistPlayer->Terminate();
 }
 
 void TForm9::Timer1Timer()
 {
-    if (PlaylistPlayer->state() != QProcess::NotRunning)
+    if (PlaylistPlayer->IsRunning())
         return;
     if (Button6->isEnabled())
         SetPlaying(false);
