@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
+#include "playback/downloadtarget.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
 #include "foundation/windows/messagebox.h"
@@ -20,6 +21,10 @@ void TForm1::Button23Click()
     const std::string target = AskDownloadTarget(ProposedDownloadName(page->VideoTitle));
     if (target.empty())
         return;   // cancelled: nothing has changed
+    if (!IsFileInExistingFolder(target)) {   // the dialog refuses these; a desktop's own dialog may not
+        ShowMessage(this, MissingFolderMessage);
+        return;
+    }
     page = tab < int(Pages.size()) ? Pages[size_t(tab)].get() : nullptr;   // the dialog ran the event loop
     if (!page)
         return;
