@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
+#include "playback/downloadlog.h"
 #include "playback/downloadtarget.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
@@ -10,6 +11,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 
 void TForm1::Button23Click()
@@ -31,6 +33,7 @@ void TForm1::Button23Click()
 
     TStartOptions options;
     options.PipeOutput = true;
+    options.UnreadOutputLimit = qint64(DownloadLogLimit) + 1;   // one byte more tells whether a line starts
     options.WorkingDirectory = std::filesystem::path(target).parent_path().string();
     const int32_t slot = TakeProcessSlot();
     page->DownloadSlot = slot;
@@ -53,9 +56,13 @@ void TForm1::Timer2Timer()
         const qint64 available = process->bytesAvailable();
         if (available <= 0)
             continue;
-        const QByteArray chunk = process->read(available);
-        page.DownloadLog.append(chunk.constData(), size_t(chunk.size()));
+        // Only the newest part of what it printed is kept.
+        const qint64 kept = std::min(available, qint64(DownloadLogLimit) + 1);
+        process->skip(available - kept);
+        const QByteArray read = process->read(kept);
+        const std::string_view chunk(read.constData(), size_t(read.size()));
+        AppendToDownloadLog(page.DownloadLog, chunk);
         if (tab == CurrentTab())
-            emit DownloadOutput(chunk.toStdString());
+            emit DownloadOutput(std::string(NewestLines(chunk)));
     }
 }

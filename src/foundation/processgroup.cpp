@@ -175,6 +175,8 @@ TGroupProcess::TGroupProcess(QObject* parent) : QProcess(parent)
     connect(this, &QProcess::readyReadStandardOutput, this, [this] {
         if (DroppingOutput)
             readAllStandardOutput();
+        else if (UnreadOutputLimit > 0 && bytesAvailable() > UnreadOutputLimit)
+            skip(bytesAvailable() - UnreadOutputLimit);
     });
     connect(this, &QProcess::readyReadStandardError, this, [this] {
         if (DroppingOutput)

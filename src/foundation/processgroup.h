@@ -36,6 +36,10 @@ public:
     bool IsRunning() const;
     bool GroupAlive() const;
 
+    // Standard output not yet read beyond its newest `bytes` is dropped as it arrives, so a
+    // program that prints without end cannot fill our memory between two reads (0: kept).
+    void SetUnreadOutputLimit(qint64 bytes) { UnreadOutputLimit = bytes; }
+
     // Ends the group without waiting: SIGTERM to all of it now, SIGKILL to what is left after
     // TerminateGrace (a timer of the owning thread's event loop). Output still to come is
     // dropped. Counts as running until the last process of the group has gone.
@@ -54,5 +58,6 @@ private:
     // before and after. Forgotten inside the const running-tests, hence mutable.
     mutable pid_t Group = 0;
     bool DroppingOutput = false;
+    qint64 UnreadOutputLimit = 0;
     QTimer KillTimer;
 };

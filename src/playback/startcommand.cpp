@@ -43,6 +43,7 @@ void StartCommand(TGroupProcess& process, const std::string& templ, const std::v
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
     }
+    process.SetUnreadOutputLimit(options.PipeOutput ? options.UnreadOutputLimit : 0);
     process.setWorkingDirectory(QString::fromStdString(options.WorkingDirectory));
     if (failed)
         QObject::connect(&process, &QProcess::errorOccurred, &process, [failed](QProcess::ProcessError error) {

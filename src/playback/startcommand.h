@@ -14,6 +14,8 @@ struct TStartOptions {
     // Downloads: standard output piped to us (error output stays the program's own).
     // Players: no pipes at all; input and output stay those of our own process.
     bool PipeOutput = false;
+    // With PipeOutput: unread output beyond its newest this many bytes is dropped (0: kept).
+    qint64 UnreadOutputLimit = 0;
     std::string WorkingDirectory;   // empty: our own
 };
 

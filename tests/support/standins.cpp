@@ -37,7 +37,9 @@ TStandInProgram::TStandInProgram(const std::string& dir, const std::string& name
     body += "stamp=\"$(date +%s%N)-$$\"\n"
             "rec=\"" + Dir + "/run-$stamp\"\n"
             "{ pwd; if [ $# -gt 0 ]; then printf '%s\\0' \"$@\"; fi; } > \"$rec.part\" && mv \"$rec.part\" \"$rec\"\n";
-    if (options.Flood > 0)
+    if (options.Flood > 0 && options.FloodWithoutLineBreaks)
+        body += "head -c " + std::to_string(options.Flood) + " /dev/zero | tr '\\0' x\n";
+    else if (options.Flood > 0)
         body += "yes 'downloading 0123456789 abcdefghijklmnopqrstuvwxyz 0123456789 abcdefghijklmnop' | head -c "
                 + std::to_string(options.Flood) + "\n";
     if (options.Helper)

@@ -24,6 +24,7 @@ public:
         bool Helper = false;
         bool IgnoreTerm = false;   // the script and its helper ignore SIGTERM: only SIGKILL ends them
         size_t Flood = 0;          // bytes of output lines printed at once, before anything else
+        bool FloodWithoutLineBreaks = false;   // the flood is one line
     };
     // Writes the script `name` into `dir` (which must exist).
     TStandInProgram(const std::string& dir, const std::string& name, TOptions options);
