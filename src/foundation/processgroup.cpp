@@ -228,7 +228,8 @@ void TGroupProcess::Terminate()
         return;
     Signal(SIGTERM);
     Signal(SIGCONT);   // a stopped process acts on SIGTERM only once it runs
-    KillTimer.start();
+    if (!KillTimer.isActive())   // a second Stop does not put the kill off
+        KillTimer.start();
 }
 
 void TGroupProcess::EndAndWait(const std::vector<TGroupProcess*>& processes, std::chrono::milliseconds grace)
