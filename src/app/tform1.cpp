@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/windows/windowhelpers.h"
 #include "loading/thumbnailloader.h"
+#include "playback/windows/downloadtargetdialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,13 +119,8 @@ TForm1::~TForm1()
 QFileDialog* TForm1::SaveDialog()
 {
     // Made on first use: the dialog starts a thread that watches the file system.
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this);
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setViewMode(QFileDialog::Detail);
-        SaveDialog1->setSizeGripEnabled(true);
-    }
+    if (!SaveDialog1)
+        SaveDialog1 = new TDownloadTargetDialog(this);
     return SaveDialog1;
 }
 

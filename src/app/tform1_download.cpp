@@ -3,12 +3,15 @@
 #include "app/tform1.h"
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
+#include "playback/downloadlog.h"
+#include "playback/downloadtarget.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
 #include "foundation/windows/messagebox.h"
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 
 void TForm1::Button23Click()
@@ -20,12 +23,17 @@ void TForm1::Button23Click()
     const std::string target = AskDownloadTarget(ProposedDownloadName(page->VideoTitle));
     if (target.empty())
         return;   // cancelled: nothing has changed
+    if (!IsFileInExistingFolder(target)) {   // the dialog refuses these; a desktop's own dialog may not
+        ShowMessage(this, MissingFolderMessage);
+        return;
+    }
     page = tab < int(Pages.size()) ? Pages[size_t(tab)].get() : nullptr;   // the dialog ran the event loop
     if (!page)
         return;
 
     TStartOptions options;
     options.PipeOutput = true;
+    options.UnreadOutputLimit = qint64(DownloadLogLimit) + 1;   // one byte more tells whether a line starts
     options.WorkingDirectory = std::filesystem::path(target).parent_path().string();
     const int32_t slot = TakeProcessSlot();
     page->DownloadSlot = slot;
@@ -48,9 +56,13 @@ void TForm1::Timer2Timer()
         const qint64 available = process->bytesAvailable();
         if (available <= 0)
             continue;
-        const QByteArray chunk = process->read(available);
-        page.DownloadLog.append(chunk.constData(), size_t(chunk.size()));
+        // Only the newest part of what it printed is kept.
+        const qint64 kept = std::min(available, qint64(DownloadLogLimit) + 1);
+        process->skip(available - kept);
+        const QByteArray read = process->read(kept);
+        const std::string_view chunk(read.constData(), size_t(read.size()));
+        AppendToDownloadLog(page.DownloadLog, chunk);
         if (tab == CurrentTab())
-            emit DownloadOutput(chunk.toStdString());
+            emit DownloadOutput(std::string(NewestLines(chunk)));
     }
 }

@@ -4,6 +4,7 @@
 #include "foundation/commandline.h"
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
+#include "foundation/processgroup.h"
 
 #include <QProcess>
 #include <QString>
@@ -24,12 +25,6 @@ QString FromLocalBytes(const std::string& text)
 bool IsStopped(TStopFlag* stop)
 {
     return stop && stop->IsRequested();
-}
-
-void KillAndReap(QProcess& process)
-{
-    process.kill();
-    process.waitForFinished(-1);
 }
 
 } // namespace
@@ -55,13 +50,11 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
     for (const std::string& argument : command.Arguments)
         arguments << FromLocalBytes(argument);
 
-    QProcess process;
-    process.setProgram(FromLocalBytes(command.Program));
-    process.setArguments(arguments);
+    TGroupProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
+    process.StartLeader(FromLocalBytes(command.Program), arguments);
 
     // The built-in client's cap holds here too: a larger file is a failed run.
     const auto isOverCap = [&] {
@@ -93,8 +86,9 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
                 break;
         }
     }
-    if (process.state() != QProcess::NotRunning)
-        KillAndReap(process);
+    // Killed with whatever it left running (a wrapper's child may still be writing the
+    // file) before the file is judged. Its output is worth nothing, so no grace.
+    TGroupProcess::EndAndWait({&process}, std::chrono::milliseconds(0));
 
     // What the program left, never through a link it put in the temporary's place.
     const std::optional<struct stat> written = cache.RegularFile(temporary.Name(), THttpClient::MaxBodyBytes);

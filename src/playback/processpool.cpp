@@ -1,41 +1,42 @@
 #include "playback/processpool.h"
 
-#include "playback/startcommand.h"
-
 int32_t TProcessPool::FindFreeSlot()
 {
     for (size_t i = 0; i < Processes.size(); ++i)
         if (!IsRunning(int32_t(i)))
             return int32_t(i);
-    Processes.push_back(std::make_unique<QProcess>());
+    Processes.push_back(std::make_unique<TGroupProcess>());
     return int32_t(Processes.size() - 1);
 }
 
-QProcess* TProcessPool::At(int32_t slot) const
+TGroupProcess* TProcessPool::At(int32_t slot) const
 {
     return slot >= 0 && size_t(slot) < Processes.size() ? Processes[size_t(slot)].get() : nullptr;
 }
 
 bool TProcessPool::IsRunning(int32_t slot) const
 {
-    const QProcess* process = At(slot);
-    return process && (process->state() != QProcess::NotRunning || process->bytesAvailable() > 0);
+    const TGroupProcess* process = At(slot);
+    return process && process->IsRunning();
 }
 
 void TProcessPool::Terminate(int32_t slot)
 {
-    if (QProcess* process = At(slot))
-        TerminateProcess(*process);
+    if (TGroupProcess* process = At(slot))
+        process->Terminate();
 }
 
 void TProcessPool::TerminateAll()
 {
-    for (size_t i = 0; i < Processes.size(); ++i)
-        Terminate(int32_t(i));
+    for (const auto& process : Processes)
+        process->Terminate();
 }
 
 void TProcessPool::Clear()
 {
-    TerminateAll();
+    std::vector<TGroupProcess*> all;
+    for (const auto& process : Processes)
+        all.push_back(process.get());
+    TGroupProcess::EndAndWait(all, TGroupProcess::TerminateGrace);
     Processes.clear();
 }

@@ -18,7 +18,7 @@ QString ExecutableFor(const std::string& program)
 
 } // namespace
 
-void StartCommand(QProcess& process, const std::string& templ, const std::vector<std::string>& urls,
+void StartCommand(TGroupProcess& process, const std::string& templ, const std::vector<std::string>& urls,
                   const std::string& target, const TStartOptions& options, std::function<void()> failed)
 {
     // The previous start's failure report belongs to that start.
@@ -43,26 +43,14 @@ void StartCommand(QProcess& process, const std::string& templ, const std::vector
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
     }
+    process.SetUnreadOutputLimit(options.PipeOutput ? options.UnreadOutputLimit : 0);
     process.setWorkingDirectory(QString::fromStdString(options.WorkingDirectory));
     if (failed)
         QObject::connect(&process, &QProcess::errorOccurred, &process, [failed](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 failed();
         });
-    process.start(program, arguments, QIODevice::ReadWrite);
+    process.StartLeader(program, arguments);
     if (options.PipeOutput)
         process.closeWriteChannel();   // a downloader that asks a question reads end of input
-}
-
-void TerminateProcess(QProcess& process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(1000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    if (process.bytesAvailable() > 0)
-        process.readAll();
 }

@@ -38,11 +38,11 @@ protected:
         Click(Playlist().Button1);
     }
     bool Idle() const { return Playlist().Button4->isEnabled() && !Playlist().Button6->isEnabled(); }
-    // "S" ends the player and the buttons are idle at once.
+    // "S" ends the player without waiting; the buttons are idle once it has gone.
     void Stop()
     {
         Click(Playlist().Button6);
-        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(WaitFor([&] { return Idle(); }));
         ASSERT_EQ(Playlist().PlaylistPlayer->state(), QProcess::NotRunning);
     }
 

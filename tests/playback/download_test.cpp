@@ -6,12 +6,16 @@
 #include "support/waitfor.h"
 
 #include "dialogs/windows/tform6.h"
+#include "playback/downloadtarget.h"
 #include "playback/playurls.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 TEST(ProposedDownloadName, ReplacesOnlyBlanksColonsAndSlashes)
@@ -21,6 +25,27 @@ TEST(ProposedDownloadName, ReplacesOnlyBlanksColonsAndSlashes)
         {"\xC3\xA9t\xC3\xA9 2:3", "\xC3\xA9t\xC3\xA9_2_3"}};
     for (const auto& c : cases)
         EXPECT_EQ(ProposedDownloadName(c.title), c.name) << c.title;
+}
+
+TEST(IsFileInExistingFolder, OnlyANamedFileInAFolderThatExists)
+{
+    const std::string dir = ::testing::TempDir() + "download-target-test";
+    std::filesystem::create_directories(dir + "/folder");
+    std::ofstream(dir + "/file") << "x";
+    const struct { std::string path; bool accepted; } cases[] = {
+        {dir + "/clip", true},
+        {dir + "/file", true},   // an existing file is replaced
+        {dir + "/folder/clip one.mp4", true},
+        {dir + "/missing/clip", false},
+        {dir + "/missing/deeper/clip", false},
+        {dir + "/file/clip", false},   // the "folder" is a file
+        {dir + "/folder", false},      // a folder, not a file
+        {dir + "/folder/", false},
+        {"clip", false},               // relative: in which folder?
+        {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFileInExistingFolder(c.path), c.accepted) << c.path;
+    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -101,6 +126,45 @@ TEST_F(DownloadTest, EachTabCollectsItsOwnOutputUpToTheLastLine)
     for (int tab : {0, 1})
         EXPECT_TRUE(Page(tab).DownloadLog.ends_with("\nfinished\n")) << Page(tab).DownloadLog;
     ASSERT_TRUE(WaitFor([&] { return Form->Button23->isEnabled(); }));
+}
+
+TEST_F(DownloadTest, AFileInAFolderThatDoesNotExistStartsNothing)
+{
+    ServeWatch("v1", "One");
+    OpenVideo("v1");
+    Page(0).DownloadLog = "old log";
+    Answer = Home + "/no such folder/clip";
+    Click(Form->Button23);
+    EXPECT_EQ(Messages, std::vector<std::string>{"Folder does not exist."});
+    EXPECT_TRUE(Downloader->Runs().empty());
+    EXPECT_EQ(Page(0).DownloadSlot, -1);
+    EXPECT_EQ(Page(0).DownloadLog, "old log");
+    EXPECT_TRUE(Form->Button23->isEnabled());
+    EXPECT_FALSE(Windows().Form6->isVisible());
+}
+
+TEST_F(DownloadTest, TheDialogAcceptsOnlyAFileInAFolderThatExists)
+{
+    QFileDialog* dialog = Form->SaveDialog();
+    dialog->setDirectory(QString::fromStdString(Home));
+    dialog->open();
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name);
+    const auto typeAndPressReturn = [&](const QString& text) {
+        name->setText(text);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+
+    typeAndPressReturn("no such folder/clip");
+    EXPECT_EQ(Messages, std::vector<std::string>{"Folder does not exist."});
+    EXPECT_TRUE(dialog->isVisible());
+
+    typeAndPressReturn("clip");
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{QString::fromStdString(Home + "/clip")});
 }
 
 TEST_F(DownloadTest, ADownloaderThatCannotStartIsReported)

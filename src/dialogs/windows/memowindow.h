@@ -2,8 +2,10 @@
 // A window that is one read-only text box with both scroll bars, filling the window.
 
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <optional>
 
 class TMemoWindow : public QWidget {
@@ -15,12 +17,23 @@ public:
 
 protected:
     // Empties the box and shows `text` from its top. The same text again changes nothing, so
-    // a redraw keeps the reader's place.
+    // a redraw keeps the reader's place. What AddLine has not added yet is dropped.
     void ShowText(const QString& text);
-    // One further line at the end (line breaks inside kept).
+    // One further line at the end (line breaks inside kept). It is added over the next turns
+    // of the event loop, in pieces small enough for the box to take in at once.
     void AddLine(const QString& text);
     void resizeEvent(QResizeEvent* event) override;   // FormResize: the text box fills the window
 
 private:
+    struct TPiece {
+        QString Text;
+        bool StartsLine = false;
+        int Lines = 0;   // line breaks in Text
+    };
+    void AddPendingPieces();
+
     std::optional<QString> Shown;   // what ShowText put there, while nothing was added since
+    std::deque<TPiece> Pending;     // what AddLine has still to add, oldest first
+    int PendingLines = 0;
+    QTimer PieceTimer;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The Download window: what the current tab's downloader printed.
+// The Download window: what the current tab's downloader printed, its newest lines.
 
 #include "dialogs/windows/memowindow.h"
 

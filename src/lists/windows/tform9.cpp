@@ -11,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,7 +97,7 @@ TForm9::TForm9()
         return ChosenFile(SaveDialog1);
     };
 
-    PlaylistPlayer = std::make_unique<QProcess>();
+    PlaylistPlayer = std::make_unique<TGroupProcess>();
     SearchPos = -1;
     File.Load(
         [this](const std::string& bytes) {
@@ -119,9 +118,9 @@ TForm9::TForm9()
 
 TForm9::~TForm9()
 {
-    // The player ends with the program, as the main window's players do.
+    // The player's group ends with the program (PlaylistPlayer's destructor waits for it),
+    // as the main window's players do.
     Timer1->stop();
-    TerminateProcess(*PlaylistPlayer);
 }
 
 void TForm9::ShowItems()
@@ -252,13 +251,13 @@ void TForm9::Button12Click()
 
 void TForm9::Button6Click()
 {
-    TerminateProcess(*PlaylistPlayer);
-    SetPlaying(false);
+    // Without waiting: the watch brings the buttons back once the player's group has gone.
+    PlaylistPlayer->Terminate();
 }
 
 void TForm9::Timer1Timer()
 {
-    if (PlaylistPlayer->state() != QProcess::NotRunning)
+    if (PlaylistPlayer->IsRunning())
         return;
     if (Button6->isEnabled())
         SetPlaying(false);

@@ -5,6 +5,7 @@
 
 #include "lists/keptlistfile.h"
 #include "lists/windows/listwidgets.h"
+#include "foundation/processgroup.h"
 #include "foundation/records.h"
 #include "lists/playlist.h"
 
@@ -17,7 +18,6 @@
 
 class QFileDialog;
 class QLabel;
-class QProcess;
 class QPushButton;
 class QTimer;
 
@@ -88,7 +88,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     std::vector<TPlaylistItem> PlaylistItems;
-    std::unique_ptr<QProcess> PlaylistPlayer;
+    std::unique_ptr<TGroupProcess> PlaylistPlayer;
     int SearchPos = -1;
 
 signals:
