@@ -72,6 +72,8 @@ TEST(DownloadLogForWindow, BreaksLongLinesAndKeepsTheNewestLines)
     EXPECT_EQ(DownloadLogForWindow("short\nlog"), "short\nlog");
 }
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class DownloadFloodTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
@@ -94,8 +96,9 @@ TEST_P(DownloadFloodTest, KeepsTheNewestPartAndNeverHoldsUpTheWindow)
 
     TUiStallWatch watch;
     Click(Form->Button23);
-    ASSERT_TRUE(WaitFor([&] { return Page(1).DownloadLog.find("progress 3 ") != std::string::npos; }));
-    ASSERT_TRUE(WaitFor([&] { return memo->toPlainText().contains("progress 3 "); }));
+    // The flood passes through the pump's bounded reads: slow under the sanitizers.
+    ASSERT_TRUE(WaitFor([&] { return Page(1).DownloadLog.find("progress 3 ") != std::string::npos; }, 90s));
+    ASSERT_TRUE(WaitFor([&] { return memo->toPlainText().contains("progress 3 "); }, 90s));
     for (int i = 0; i < 3; ++i) {   // each switch shows the other tab's log whole
         Form->tabs->SetTabIndex(0);
         Form->tabs->SetTabIndex(1);
