@@ -132,6 +132,7 @@ void TForm9::AddItem(const TPlaylistItem& item)
 {
     PlaylistItems.push_back(item);
     ListBox1->addItem(Utf8(item.Title));
+    PlaylistChanged();
 }
 
 bool TForm9::SavePlaylistFile(const std::string& path) const
@@ -147,6 +148,7 @@ bool TForm9::SaveDefaultPlaylist() const
 
 void TForm9::SaveDefaultPlaylistAtClose()
 {
+    PlaylistSave.Stop();
     if (!SaveDefaultPlaylist())
         ShowMessage(this, "Cannot save playlist.");
 }
@@ -180,6 +182,7 @@ void TForm9::Button2Click()
         return;
     PlaylistItems[size_t(row)] = {code->text().toStdString(), title->text().toStdString()};
     ListBox1->item(row)->setText(title->text());
+    PlaylistChanged();
 }
 
 void TForm9::Button3Click()
@@ -189,17 +192,20 @@ void TForm9::Button3Click()
         return;
     delete ListBox1->takeItem(row);
     SelectRow(ListBox1, SelectionAfterDelete(row, ListBox1->count()));
+    PlaylistChanged();
 }
 
 void TForm9::MoveSelected(int step)
 {
-    MoveSelectedRow(ListBox1, PlaylistItems, step);
+    if (MoveSelectedRow(ListBox1, PlaylistItems, step))
+        PlaylistChanged();
 }
 
 void TForm9::Button11Click()
 {
     PlaylistItems.clear();
     ListBox1->clear();
+    PlaylistChanged();
 }
 
 void TForm9::Play(const std::vector<std::string>& urls)
@@ -283,6 +289,7 @@ void TForm9::Button7Click()
     }
     PlaylistItems = std::move(*items);
     ShowItems();
+    PlaylistChanged();
 }
 
 void TForm9::FormResize()
