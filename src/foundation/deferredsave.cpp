@@ -21,6 +21,7 @@ TDeferredSave::TDeferredSave(std::chrono::milliseconds delay, TSnapshot snapshot
     : Snapshot(std::move(snapshot)), Write(write ? std::move(write) : TWrite(ReplaceKeptFileInItsDirectory))
 {
     Timer.setSingleShot(true);
+    Timer.setTimerType(Qt::PreciseTimer);   // "at most this long" holds, and saves keep their order
     Timer.setInterval(delay);
     QObject::connect(&Timer, &QTimer::timeout, &Timer, [this] { TakeSnapshot(); });
 }

@@ -33,8 +33,8 @@ public:
     // within the patience).
     bool RunningOneAnswered() const { return Answered; }
 
-    // The first start: `raise` runs on this thread, from the event loop, for each later start
-    // (which is answered from now on). An empty function stops the answering: later starts
+    // The first start: later starts are answered from now on, and `raise` runs on this
+    // thread, from the event loop, once for those of a moment. An empty function stops the answering: later starts
     // then wait in vain, still without touching the files.
     void OnLaterStart(std::function<void()> raise);
 

@@ -1,0 +1,64 @@
+// The signals of a logout, a shutdown, Control+C and a closed terminal close the program on
+// its own thread, once each, and leave a signal alone that was ignored at start.
+
+#include "foundation/closesignals.h"
+#include "support/testapp.h"
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+void (*Disposition(int signal))(int)
+{
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+}
+
+} // namespace
+
+TEST(CloseSignals, EachSignalClosesOnTheWindowsThreadOnceAndItsHandlingComesBack)
+{
+    TestApplication();
+    for (const int signal : TCloseSignals::Signals) {
+        const auto before = Disposition(signal);
+        int closes = 0;
+        bool onThisThread = false;
+        {
+            TCloseSignals closing([&] {
+                ++closes;
+                onThisThread = QThread::currentThread() == qApp->thread();
+            });
+            // Sent to another thread of the process, as a signal may land on any of them.
+            std::thread other([signal] { ::pthread_kill(::pthread_self(), signal); });
+            other.join();
+            ASSERT_TRUE(WaitFor([&] { return closes == 1; })) << signal;
+            EXPECT_TRUE(onThisThread) << signal;
+            // Given once: the same signal again would end the program at once.
+            EXPECT_EQ(Disposition(signal), SIG_DFL) << signal;
+        }
+        EXPECT_EQ(Disposition(signal), before) << signal;
+    }
+}
+
+TEST(CloseSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    TestApplication();
+    // As under nohup.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &before);
+    {
+        TCloseSignals closing([] {});
+        EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
+        EXPECT_NE(Disposition(SIGTERM), SIG_DFL);
+    }
+    EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
+    ::sigaction(SIGHUP, &before, nullptr);
+}
