@@ -33,6 +33,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions();   // tests/sanitizeroptions.cpp
+
+// The program under ThreadSanitizer gets the suppressions of the test programs (Qt is not
+// built with it), so that what it reports is about the program's own threads.
+void PassSuppressions(QProcessEnvironment& environment, const std::string& home)
+{
+    const std::string file = home + "/tsan-suppressions";
+    WriteFile(file, __tsan_default_suppressions());
+    environment.insert("TSAN_OPTIONS", QString::fromStdString("halt_on_error=1 suppressions=" + file));
+}
+#else
+void PassSuppressions(QProcessEnvironment&, const std::string&) {}
+#endif
+
 // One run of the program in `home`, ended (killed) with its owner at the latest.
 class TProgramRun {
 public:
@@ -41,6 +56,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        PassSuppressions(environment, home);
         Process.setProcessEnvironment(environment);
         Process.setWorkingDirectory(QString::fromStdString(home));
         Process.start(QUBO_PROGRAM, {});
