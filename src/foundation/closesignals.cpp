@@ -9,13 +9,20 @@
 
 namespace {
 
-// The pipe the handler writes to; -1 while no TCloseSignals lives. Lock-free, so a handler
-// may read it.
+// The pipe the handler writes to; -1 while no TCloseSignals lives. And the process that
+// installed the handler. Lock-free, so a handler may read them.
 std::atomic<int> SignalPipe{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<pid_t> Owner{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 
 extern "C" void WriteSignalByte(int signal)
 {
+    // A child forked to start a player or a downloader has the handler until its exec: the
+    // signal is its own (the handling was reset on delivery), and must not close the program.
+    if (::getpid() != Owner.load(std::memory_order_relaxed)) {
+        ::raise(signal);
+        return;
+    }
     const int savedErrno = errno;
     const int fd = SignalPipe.load(std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(signal);
@@ -36,6 +43,7 @@ TCloseSignals::TCloseSignals(std::function<void()> close) : Close(std::move(clos
     WriteEnd = TFileDescriptor(ends[1]);
     Notifier = std::make_unique<QSocketNotifier>(ReadEnd.Get(), QSocketNotifier::Read);
     QObject::connect(Notifier.get(), &QSocketNotifier::activated, Notifier.get(), [this] { SignalArrived(); });
+    Owner.store(::getpid());
     SignalPipe.store(WriteEnd.Get());
 
     for (size_t k = 0; k < Signals.size(); ++k) {

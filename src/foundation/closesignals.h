@@ -4,7 +4,7 @@
 // playlist are kept. The handler only writes a byte to a pipe; the close runs on this thread,
 // from the event loop. Each handler is given once: the same signal again ends the program at
 // once, should its close hang. A signal that was ignored when the program started (nohup)
-// stays ignored.
+// stays ignored, and one that reaches a child forked to start a program ends that child only.
 
 #include "foundation/wholefiles.h"
 

@@ -1,5 +1,6 @@
 // The signals of a logout, a shutdown, Control+C and a closed terminal close the program on
-// its own thread, once each, and leave a signal alone that was ignored at start.
+// its own thread, once each, leave a signal alone that was ignored at start, and never close
+// it for a child that got one before it started its program.
 
 #include "foundation/closesignals.h"
 #include "support/testapp.h"
@@ -10,7 +11,9 @@
 #include <QThread>
 
 #include <pthread.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -61,4 +64,24 @@ TEST(CloseSignals, ASignalIgnoredAtStartStaysIgnored)
     }
     EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
     ::sigaction(SIGHUP, &before, nullptr);
+}
+
+TEST(CloseSignals, ASignalToAChildNotYetStartedEndsTheChildAndNotTheProgram)
+{
+    TestApplication();
+    int closes = 0;
+    TCloseSignals closing([&] { ++closes; });
+    // Between fork and exec (a player being started) the child still has the handler.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // A byte the child wrote would be in the pipe by now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 0);
 }
