@@ -41,7 +41,12 @@ TForm1::TForm1()
     tabs = std::make_unique<TButtonTabList>(this);
     tabs->SetLeft(0);
     tabs->SetTop(24);
-    tabs->OnChange = [this](TButtonTabList*) { tabsChange(); };
+    // The strip reports every change of the tabs (opened, closed, moved, a load started or
+    // done): the session follows.
+    tabs->OnChange = [this](TButtonTabList*) {
+        tabsChange();
+        SessionChanged();
+    };
     tabs->OnCloseBtnClick = [this](TButtonTabList*) { tabsClose(); };
 
     SkipRelayout = false;

@@ -4,6 +4,7 @@
 // happened through its signals, which start-up connects (app/windows.cpp).
 
 #include "browser/thumbnailpictures.h"
+#include "foundation/deferredsave.h"
 #include "foundation/records.h"
 #include "lists/playlist.h"
 #include "loading/loadset.h"
@@ -195,6 +196,10 @@ public:
     // Session.
     void SaveSession();
     void RestoreSession();
+    // The open tabs or the window's state may have changed: the session file follows within
+    // SessionSaveDelay, so that a kill or a crash keeps the tabs.
+    void SessionChanged();
+    static constexpr std::chrono::milliseconds SessionSaveDelay{1000};
 
     // Start-up, keys, closing.
     void FormShow();
@@ -233,6 +238,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -252,10 +258,14 @@ private:
     void AddMissingThumbnail(std::vector<TThumbnailRequest>& missing, const TResultItem& item, QSize size);
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;
+    // What the session file is to hold; nothing before the session was restored at the first
+    // show, or after the close.
+    std::optional<TFileContent> SessionSnapshot() const;
     bool IsWheelTarget(QObject* watched) const;
 
     std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;
+    TDeferredSave SessionSave{SessionSaveDelay, [this] { return SessionSnapshot(); }};
 };

@@ -1,5 +1,5 @@
-// The open tabs kept across runs: written when the main window closes, restored at its first
-// show.
+// The open tabs kept across runs: written shortly after they change and when the main window
+// closes, restored at its first show.
 
 #include "foundation/windows/messagebox.h"
 #include "app/tform1.h"
@@ -8,14 +8,45 @@
 #include "foundation/settings.h"
 #include "foundation/wholefiles.h"
 
-void TForm1::SaveSession()
+#include <QEvent>
+
+namespace {
+
+TSession SessionOf(bool maximized, const std::vector<std::shared_ptr<TTabPage>>& pages)
 {
     TSession session;
-    session.Maximized = isMaximized();
-    for (const auto& page : Pages)
+    session.Maximized = maximized;
+    for (const auto& page : pages)
         session.Tabs.push_back({page->IsWatchPage, page->IsWatchPage ? page->VideoCode : page->SearchURL});
-    if (!ReplaceKeptFile(UserDir() + "session", SessionFileText(session)))
+    return session;
+}
+
+} // namespace
+
+void TForm1::SaveSession()
+{
+    if (!ReplaceKeptFile(UserDir() + "session", SessionFileText(SessionOf(isMaximized(), Pages))))
         ShowMessage(this, "Cannot save session.");
+}
+
+std::optional<TFileContent> TForm1::SessionSnapshot() const
+{
+    // Before the first show the tabs are not restored yet: written now, they would be lost.
+    if (FirstShow || Closed)
+        return std::nullopt;
+    return TFileContent{UserDir() + "session", SessionFileText(SessionOf(isMaximized(), Pages))};
+}
+
+void TForm1::SessionChanged()
+{
+    SessionSave.Changed();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        SessionChanged();   // maximized or not
 }
 
 void TForm1::RestoreSession()

@@ -1,5 +1,5 @@
 // Closing the main window: loads and external programs end, then the session and the
-// default playlist are written.
+// default playlist are written (after any write of the session still under way).
 
 #include "app/tform1.h"
 #include "foundation/settings.h"
@@ -15,6 +15,7 @@ void TForm1::FormClose()
     if (Closed)
         return;
     Closed = true;
+    SessionSave.Stop();
     for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4})
         if (timer)
             timer->stop();

@@ -1,8 +1,9 @@
-// The session file: the open tabs written when the main window closes and loaded again at
-// the next start.
+// The session file: the open tabs written shortly after they change and when the main window
+// closes, and loaded again at the next start.
 
 #include "browser/session.h"
 #include "foundation/settings.h"
+#include "lists/windows/tform9.h"
 #include "support/mainwindowfixture.h"
 #include "support/testfiles.h"
 #include "support/waitfor.h"
@@ -59,6 +60,13 @@ namespace {
 class SessionTest : public MainWindowTest {
 protected:
     std::string SessionFile() const { return FileContent(Home + "/.qubo/session"); }
+    // The file holds `expected` within a couple of seconds, without a close.
+    bool SessionBecomes(const std::string& expected) const
+    {
+        const bool became = WaitFor([&] { return SessionFile() == expected; }, TForm1::SessionSaveDelay + std::chrono::seconds(2));
+        EXPECT_EQ(SessionFile(), expected);
+        return became;
+    }
 };
 
 } // namespace
@@ -148,4 +156,95 @@ TEST_F(SessionTest, FailuresAreReportedAndTheProgramStillCloses)
     Form->FormClose();
     EXPECT_EQ(Messages, std::vector<std::string>{"Cannot save session and playlist."});
     EXPECT_FALSE(std::filesystem::exists(Home + "/missing"));
+}
+
+TEST_F(SessionTest, ALoadDoneIsKeptWithinTheDelayWithoutAClose)
+{
+    const std::string cats = ServeSearch("cats", NumberedResults("c", 2, Site.HttpOrigin()));
+    ServeWatch("v1&list=PL", "A video");
+    Click(Form->newbtn);
+    Search("cats");
+    ASSERT_TRUE(WaitForCaption(0, "cats"));
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + cats + "\n"));
+    OpenVideo("v1&list=PL");
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + cats + "\n1\nv1&list=PL\n"));
+
+    // What the file holds is what the next start opens.
+    Restart();
+    ASSERT_EQ(Form->TabCount(), 2);
+    ASSERT_TRUE(WaitForCaption(1, "A video"));
+    EXPECT_EQ(Page(0).SearchURL, cats);
+}
+
+TEST_F(SessionTest, TabsOpenedMovedAndClosedAreFollowed)
+{
+    const std::string a = ServeSearch("a", NumberedResults("a", 1, Site.HttpOrigin()));
+    const std::string b = ServeSearch("b", NumberedResults("b", 1, Site.HttpOrigin()));
+    ServeWatch("v1", "A video");
+    Click(Form->newbtn);
+    Search("a");
+    Click(Form->newbtn);
+    Search("b");
+    OpenVideo("v1");
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + a + "\n0\n" + b + "\n1\nv1\n"));
+
+    Form->tabs->SetTabIndex(0);
+    Click(Form->Button18);   // "T>": a after b
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + b + "\n0\n" + a + "\n1\nv1\n"));
+    Key(Qt::Key_W, Qt::ControlModifier);   // closes a, the current tab
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + b + "\n1\nv1\n"));
+    Click(Form->newbtn);   // a blank tab is kept as one, and not opened again
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + b + "\n1\nv1\n0\n\n"));
+    Click(Form->tabs->CloseButton(0));
+    ASSERT_TRUE(SessionBecomes("0\n1\nv1\n0\n\n"));
+}
+
+TEST_F(SessionTest, BackAndForwardAreFollowed)
+{
+    const std::string a = ServeSearch("a", NumberedResults("a", 1, Site.HttpOrigin()));
+    const std::string b = ServeSearch("b", NumberedResults("b", 1, Site.HttpOrigin()));
+    Click(Form->newbtn);
+    Search("a");
+    ASSERT_TRUE(WaitForCaption(0, "a"));
+    Search("b");
+    ASSERT_TRUE(WaitForCaption(0, "b"));
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + b + "\n"));
+    Click(Form->Button12);   // Back
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + a + "\n"));
+    ASSERT_TRUE(WaitForCaption(0, "a"));
+    Click(Form->Button13);   // Forward
+    ASSERT_TRUE(SessionBecomes("0\n0\n" + b + "\n"));
+}
+
+TEST_F(SessionTest, TheWindowsStateIsFollowed)
+{
+    Form->showMaximized();
+    ASSERT_TRUE(SessionBecomes("1\n"));
+    Form->showNormal();
+    ASSERT_TRUE(SessionBecomes("0\n"));
+}
+
+TEST_F(SessionTest, NothingIsWrittenBeforeTheSessionIsRestored)
+{
+    // Changes before the first show (a resize, the window's state) must not write the tabs
+    // of a session not yet opened over it.
+    const std::string cats = ServeSearch("cats", NumberedResults("c", 2, Site.HttpOrigin()));
+    const std::string saved = "0\n0\n" + cats + "\n";
+    DestroyWindows();
+    WriteFile(Home + "/.qubo/session", saved);
+    CreateWindows();
+    Form = Windows().Form1;
+    Form->setWindowState(Qt::WindowMaximized);
+    Form->SessionChanged();
+    // The playlist's save has the same delay and starts later: once it has written, the
+    // session's delay has run out too.
+    Windows().Form9->AddItem({"p1", "After"});
+    ASSERT_TRUE(WaitFor([&] { return FileContent(Home + "/.qubo/playlist") == "; QUBO playlist\nAfter\np1\n"; }));
+    EXPECT_EQ(SessionFile(), saved);
+
+    Form->show();
+    ASSERT_EQ(Form->TabCount(), 1);
+    ASSERT_TRUE(WaitForCaption(0, "cats"));
+    ASSERT_TRUE(SessionBecomes("1\n0\n" + cats + "\n"));
 }

@@ -69,7 +69,8 @@ TEST_F(PlaylistTest, AddingFromAPageStoresTheCodeWithoutItsListPart)
     EXPECT_EQ(Playlist().PlaylistItems[0].Code, "m1");
     EXPECT_EQ(Playlist().PlaylistItems[0].Title, "Member one");
     EXPECT_EQ(Rows(Playlist().ListBox1), (std::vector<std::string>{"Member one", "Member one"}));
-    EXPECT_FALSE(std::filesystem::exists(UserFile("playlist")));   // nothing saved until exit
+    // Kept shortly after the change, without waiting for the close.
+    EXPECT_TRUE(WaitFor([&] { return FileContent(UserFile("playlist")) == "; QUBO playlist\nMember one\nm1\nMember one\nm1\n"; }));
 }
 
 TEST_F(PlaylistTest, PlayButtonsPassTheirWatchURLsToOnePlayer)

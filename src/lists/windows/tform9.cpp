@@ -134,6 +134,7 @@ void TForm9::AddItem(const TPlaylistItem& item)
 {
     PlaylistItems.push_back(item);
     ListBox1->addItem(Utf8(DisplayText(item.Title)));
+    PlaylistChanged();
 }
 
 bool TForm9::SavePlaylistFile(const std::string& path) const
@@ -149,6 +150,7 @@ bool TForm9::SaveDefaultPlaylist() const
 
 void TForm9::SaveDefaultPlaylistAtClose()
 {
+    PlaylistSave.Stop();
     if (!SaveDefaultPlaylist())
         ShowMessage(this, "Cannot save playlist.");
 }
@@ -188,6 +190,7 @@ void TForm9::Button2Click()
     TPlaylistItem& item = PlaylistItems[size_t(row)];
     item = {stored(code, item.Code), stored(title, item.Title)};
     ListBox1->item(row)->setText(Utf8(DisplayText(item.Title)));
+    PlaylistChanged();
 }
 
 void TForm9::Button3Click()
@@ -197,17 +200,20 @@ void TForm9::Button3Click()
         return;
     delete ListBox1->takeItem(row);
     SelectRow(ListBox1, SelectionAfterDelete(row, ListBox1->count()));
+    PlaylistChanged();
 }
 
 void TForm9::MoveSelected(int step)
 {
-    MoveSelectedRow(ListBox1, PlaylistItems, step);
+    if (MoveSelectedRow(ListBox1, PlaylistItems, step))
+        PlaylistChanged();
 }
 
 void TForm9::Button11Click()
 {
     PlaylistItems.clear();
     ListBox1->clear();
+    PlaylistChanged();
 }
 
 void TForm9::Play(const std::vector<std::string>& urls)
@@ -291,6 +297,7 @@ void TForm9::Button7Click()
     }
     PlaylistItems = std::move(*items);
     ShowItems();
+    PlaylistChanged();
 }
 
 void TForm9::FormResize()

@@ -1,8 +1,9 @@
 #pragma once
 // The Custom playlist window: the user's own list of videos, played by the player command
 // all at once, saved to and loaded from playlist files, and kept in the file "playlist"
-// from run to run.
+// from run to run (written shortly after each change, and at the close).
 
+#include "foundation/deferredsave.h"
 #include "lists/keptlistfile.h"
 #include "lists/windows/listwidgets.h"
 #include "foundation/processgroup.h"
@@ -27,15 +28,18 @@ public:
     TForm9();    // FormCreate: the player object and the default playlist
     ~TForm9() override;   // FormDestroy
 
-    // "P+" of the main window: appends the item and its row; nothing is saved.
+    // "P+" of the main window: appends the item and its row.
     void AddItem(const TPlaylistItem& item);
     // The playlist in its file form at `path`, a file the user chose: written in place, so
     // that its mode and links stay; false when it could not be written.
     bool SavePlaylistFile(const std::string& path) const;
     // The default file "playlist" in the per-user directory, written when the program closes.
     bool SaveDefaultPlaylist() const;
-    // The same when the program closes; a failure says "Cannot save playlist.".
+    // The same when the program closes, after a write still under way; a failure says
+    // "Cannot save playlist.". No later change is written.
     void SaveDefaultPlaylistAtClose();
+    // How soon after a change the default file follows.
+    static constexpr std::chrono::milliseconds PlaylistSaveDelay{1000};
 
     void ListBox1Click();
     void ListBox1DblClick();
@@ -103,7 +107,14 @@ private:
     void ShowItems();
     void Play(const std::vector<std::string>& urls);
     void SetPlaying(bool playing);
+    void PlaylistChanged() { PlaylistSave.Changed(); }
 
     TKeptListFile File{"playlist"};
     TListFilterRow Filter;
+    // A file that could not be read at start is never written over.
+    TDeferredSave PlaylistSave{PlaylistSaveDelay, [this]() -> std::optional<TFileContent> {
+        if (File.IsBlocked())
+            return std::nullopt;
+        return TFileContent{File.Path(), PlaylistFileText(PlaylistItems)};
+    }};
 };
