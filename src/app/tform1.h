@@ -199,7 +199,8 @@ public:
     // Start-up, keys, closing.
     void FormShow();
     void FormResize();
-    void FormKeyDown(int key, bool control);
+    // True when the key is the window's alone and the focused control is not to get it.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormMouseWheel(int steps);
     void FormMouseUp();
     void FormClose();
@@ -253,9 +254,13 @@ private:
     void HidePageBar();
     std::string AddressOf(const TTabPage& page) const;
     bool IsWheelTarget(QObject* watched) const;
+    bool IsOwnWidget(QObject* object) const;   // a control of this window, or the window
+    void FocusAddress();                      // Control+L
+    void SelectNeighbourTab(int delta);       // Control+Tab and the like; round the ends
 
     std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;
+    const QEvent* KeyPressHandled = nullptr;   // see eventFilter
 };
