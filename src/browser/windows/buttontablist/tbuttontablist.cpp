@@ -368,9 +368,11 @@ void TButtonTabList::AppendButtons()
     close->setAutoDefault(false);
     close->setEnabled(FEnabled);
     close->resize(CloseButtonSize, CloseButtonSize);
-    // The icon alone: a button frame would leave no room for it in 12 pixels.
+    // The icon alone: a button frame would leave no room for it in 12 pixels. The plain close
+    // icon, which the style takes from the icon theme ("window-close") where there is one; the
+    // title bar's own is drawn framed and reads as a ticked check box at this size.
     close->setFlat(true);
-    close->setIcon(close->style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, close));
+    close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
     close->setIconSize(QSize(CloseButtonSize, CloseButtonSize));
     close->setToolTip(CloseButtonText);
     close->setAccessibleName(CloseButtonText);

@@ -359,7 +359,7 @@ TEST_F(TabStrip, CloseButtonsDrawTheStylesCloseIconAndTabsAreNamedByTheirCaption
 {
     Add({"First", "Tom & Jerry"});
     const QImage styleIcon =
-        Host->style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(TButtonTabList::CloseButtonSize).toImage();
+        Host->style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(TButtonTabList::CloseButtonSize).toImage();
     ASSERT_FALSE(styleIcon.isNull());
     for (int i = 0; i < 2; ++i) {
         QPushButton* close = Strip->CloseButton(i);
