@@ -165,11 +165,11 @@ bool TForm1::IsOwnWidget(QObject* object) const
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Set once a key press was handled at its first receiver, and let go with the next event
-    // of any other kind (the key's release, or the next key's shortcut check): a key the
-    // receiver ignores travels on to its parents, and a key that moved the focus or hid the
-    // focused control would otherwise be handled a second time there.
-    if (event->type() != QEvent::KeyPress)
+    // A key press the receiver ignores travels on to its parents as the same event; one that
+    // moved the focus or hid the focused control would be handled there a second time. So the
+    // press handled last is remembered until a new key comes (each press is preceded by its
+    // shortcut check) or a key is released; a new press may reuse the old one's address.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease)
         KeyPressHandled = nullptr;
 
     if (event->type() == QEvent::Wheel && IsWheelTarget(watched)) {
@@ -207,7 +207,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && event != KeyPressHandled && IsOwnWidget(watched)) {
         const QKeyEvent* key = static_cast<QKeyEvent*>(event);
         const bool kept = FormKeyDown(key->key(), key->modifiers());
-        KeyPressHandled = event;   // after the events the key's action sent
+        KeyPressHandled = event;
         return kept;
     }
     return false;

@@ -43,8 +43,7 @@ QAccessibleInterface* TabToggleAccessible(const QString&, QObject* object)
 
 TTabToggle::TTabToggle(QWidget* parent) : QPushButton(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(&TabToggleAccessible), true);
-    (void)factoryInstalled;
+    [[maybe_unused]] static const bool factoryInstalled = (QAccessible::installFactory(&TabToggleAccessible), true);
     setCheckable(true);
 }
 
