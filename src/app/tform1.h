@@ -204,7 +204,8 @@ public:
     // Start-up, keys, closing.
     void FormShow();
     void FormResize();
-    void FormKeyDown(int key, bool control);
+    // True when the key is the window's alone and the focused control is not to get it.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormMouseWheel(int steps);
     void FormMouseUp();
     void FormClose();
@@ -262,10 +263,14 @@ private:
     // show, or after the close.
     std::optional<TFileContent> SessionSnapshot() const;
     bool IsWheelTarget(QObject* watched) const;
+    bool IsOwnWidget(QObject* object) const;   // a control of this window, or the window
+    void FocusAddress();                      // Control+L
+    void SelectNeighbourTab(int delta);       // Control+Tab and the like; round the ends
 
     std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;
     TDeferredSave SessionSave{SessionSaveDelay, [this] { return SessionSnapshot(); }};
+    const QEvent* KeyPressHandled = nullptr;   // see eventFilter
 };

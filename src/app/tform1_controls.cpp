@@ -34,15 +34,16 @@ QPushButton* TForm1::MakeButton(const char* caption, const char* hint, int left,
 
 void TForm1::CreateControls()
 {
+    // A hint names the key that does the same, as browsers do.
     auto toolbar = [this](const char* caption, const char* hint, int left) {
         return MakeButton(caption, hint, left, ToolbarTop, 32, 17);
     };
-    Button12 = toolbar("<", "Back", 8);
-    Button13 = toolbar(">", "Forward", 48);
-    Button14 = toolbar("R", "Refresh", 88);
-    newbtn = toolbar("+", "New tab", 128);
+    Button12 = toolbar("<", "Back (Alt+Left)", 8);
+    Button13 = toolbar(">", "Forward (Alt+Right)", 48);
+    Button14 = toolbar("R", "Refresh (F5)", 88);
+    newbtn = toolbar("+", "New tab (Ctrl+T)", 128);
     Button11 = toolbar("?", "Prefs", 168);
-    Button15 = toolbar("B+", "Add to bookmarks", 208);
+    Button15 = toolbar("B+", "Add to bookmarks (Ctrl+D)", 208);
     Button16 = toolbar("B", "Bookmarks", 248);
     Button25 = toolbar("Dp", "Duplicate tab", 288);
     Button17 = toolbar("<T", "Move tab to left", 328);

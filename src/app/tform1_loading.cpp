@@ -103,7 +103,8 @@ void TForm1::Timer3Timer()
         if (!page.Done.load(std::memory_order_acquire) || page.CaptionSet)
             continue;
         page.CaptionSet = true;
-        tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Refusal, page.Title));
+        tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Refusal, page.Title),
+                         ToolTipOfLoad(page.Failed, page.Title));
         if (i == TabCount() - 1 && RevealLastTab) {
             RevealLastTab = false;
             tabs->ScrollTo(tabs->GetScrollMax());

@@ -87,10 +87,10 @@ void TForm1::MoveTab(int delta)
     CollectFinishedLoads();
     Loads.SwapTabs(c, t);
     std::swap(Pages[size_t(c)], Pages[size_t(t)]);
-    const std::string captionC = tabs->Tabs()[c];
-    const std::string captionT = tabs->Tabs()[t];
-    tabs->Tabs().Set(c, captionT);
-    tabs->Tabs().Set(t, captionC);
+    const std::string captionC = tabs->Tabs()[c], toolTipC = tabs->Tabs().ToolTip(c);
+    const std::string captionT = tabs->Tabs()[t], toolTipT = tabs->Tabs().ToolTip(t);
+    tabs->Tabs().Set(c, captionT, toolTipT);
+    tabs->Tabs().Set(t, captionC, toolTipC);
     tabs->SetTabIndex(t);
 }
 

@@ -65,6 +65,13 @@ void TWindows::Connect()
 {
     TForm1* main = Form1;
 
+    // Every other window opens over the main window the first time, however it is shown (a
+    // button, a download starting, the Prefs window bringing it back), and where the user
+    // left it afterwards.
+    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form9,
+                                                           Form10, Form11})
+        PlaceOverOnFirstShow(window, main);
+
     // Buttons that only open a window show it and bring it to the front.
     const std::pair<QPushButton*, QWidget*> opens[] = {
         {main->Button11, Form3}, {main->Button16, Form4}, {main->Button20, Form5},

@@ -1,5 +1,7 @@
 #include "loading/tabcaption.h"
 
+#include "foundation/displaytext.h"
+
 namespace {
 
 constexpr size_t CaptionBytes = 20;
@@ -9,12 +11,16 @@ bool HasHighBit(unsigned char byte) { return (byte & 0x80) != 0; }
 bool StartsCharacter(unsigned char byte) { return (byte & 0xC0) == 0xC0; }
 bool ContinuesCharacter(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+std::string_view BeforeSiteName(std::string_view title)
+{
+    return title.substr(0, title.find(" - YouTube"));
+}
+
 } // namespace
 
 std::string CaptionFromTitle(std::string_view title)
 {
-    if (const size_t suffix = title.find(" - YouTube"); suffix != std::string_view::npos)
-        title = title.substr(0, suffix);
+    title = BeforeSiteName(title);
     if (title.size() <= CaptionBytes)
         return std::string(title);
 
@@ -47,4 +53,12 @@ std::string CaptionOfLoad(bool failed, TRefusal refusal, std::string_view title)
     if (failed && refusal == TRefusal::BotCheck)
         return std::string(BotCheckCaption);
     return CaptionOfLoad(failed, title);
+}
+
+std::string ToolTipOfLoad(bool failed, std::string_view title)
+{
+    const std::string_view whole = BeforeSiteName(title);
+    if (failed || CaptionFromTitle(whole) == whole)
+        return {};
+    return std::string(DisplayText(whole));
 }

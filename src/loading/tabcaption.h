@@ -18,3 +18,6 @@ inline constexpr std::string_view BotCheckCaption = "Failed: bot check.";
 std::string CaptionFromTitle(std::string_view title);
 std::string CaptionOfLoad(bool failed, std::string_view title);
 std::string CaptionOfLoad(bool failed, TRefusal refusal, std::string_view title);
+// The tooltip of a tab whose caption had to cut its title: the title before " - YouTube" (at
+// most DisplayLimit bytes). Empty for a failed load and for a title the caption shows whole.
+std::string ToolTipOfLoad(bool failed, std::string_view title);

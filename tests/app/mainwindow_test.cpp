@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
     EXPECT_EQ(Form->minimumSize(), QSize(400, 260));
     EXPECT_EQ(Form->Button12->geometry(), QRect(8, 4, 32, 17));
     EXPECT_EQ(Form->Button24->geometry(), QRect(648, 4, 32, 17));
-    EXPECT_EQ(Form->Button12->toolTip().toStdString(), "Back");
+    EXPECT_EQ(Form->Button12->toolTip().toStdString(), "Back (Alt+Left)");
     EXPECT_EQ(Form->Button31->toolTip().toStdString(), "Play all in list, from this video");
     EXPECT_EQ(Form->PagerButtons[7]->x(), 616);
     EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(784, 102, 16, 448));

@@ -181,3 +181,52 @@ TEST_F(MainWindowTest, ShortcutsOpenAndRefreshTabs)
     ASSERT_TRUE(WaitForCaption(0, "fresh"));
     EXPECT_EQ(Site.RequestCount("/results?q=fresh"), 2);
 }
+
+TEST_F(MainWindowTest, AMiddleClickOnATabClosesItAsItsCloseButtonDoes)
+{
+    ServeSearch("kept", NumberedResults("k", 1, Site.HttpOrigin()));
+    ServeSearch("closed", NumberedResults("c", 1, Site.HttpOrigin()));
+    for (const char* words : {"kept", "closed"}) {
+        Click(Form->newbtn);
+        Search(words);
+        ASSERT_TRUE(WaitForCaption(Form->CurrentTab(), words));
+    }
+    Form->tabs->SetTabIndex(0);
+    Click(Form->tabs->ToggleButton(1), Qt::MiddleButton);
+    ASSERT_EQ(Form->TabCount(), 1);
+    EXPECT_EQ(Caption(0), "kept");
+    EXPECT_EQ(Form->CurrentTab(), 0);
+    // Recorded as closed, so Control+Z brings it back.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Form->TabCount(), 2);
+    ASSERT_TRUE(WaitForCaption(1, "closed"));
+}
+
+// A caption cut short shows the whole title as its tooltip; the tooltip moves with its tab and
+// ends when the tab loads another page.
+TEST_F(MainWindowTest, ACutCaptionShowsTheWholeTitleAsItsTooltip)
+{
+    const std::string title = "A title far longer than twenty bytes";
+    ServeSearch("long title", NumberedResults("l", 1, Site.HttpOrigin()), {}, title + " - YouTube");
+    ServeSearch("short", NumberedResults("s", 1, Site.HttpOrigin()));
+    Click(Form->newbtn);
+    Search("long title");
+    ASSERT_TRUE(WaitForCaption(0, "A title far longer t..."));
+    Click(Form->newbtn);
+    Search("short");
+    ASSERT_TRUE(WaitForCaption(1, "short"));
+    auto toolTip = [&](int tab) { return Form->tabs->ToggleButton(tab)->toolTip().toStdString(); };
+    EXPECT_EQ(toolTip(0), title);
+    EXPECT_EQ(toolTip(1), "");
+    EXPECT_EQ(Form->tabs->ToggleButton(0)->accessibleName().toStdString(), "A title far longer t...");
+
+    Click(Form->Button17);   // the short one to the left
+    EXPECT_EQ(toolTip(0), "");
+    EXPECT_EQ(toolTip(1), title);
+
+    Form->tabs->SetTabIndex(1);
+    Search("short");
+    EXPECT_EQ(toolTip(1), "");   // "Loading..." explains itself
+    ASSERT_TRUE(WaitForCaption(1, "short"));
+    EXPECT_EQ(toolTip(1), "");
+}

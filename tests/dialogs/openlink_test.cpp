@@ -6,6 +6,8 @@
 #include "support/mainwindowfixture.h"
 #include "support/waitfor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 TEST(LinkTargetOf, FindsTheWatchCodeOrFallsBackToASearch)
@@ -66,4 +68,27 @@ TEST_F(MainWindowTest, ReturnInTheOpenLinkWindowOpensANewTabEachTime)
     ASSERT_EQ(Form->TabCount(), 4);
     EXPECT_EQ(Page(3).SearchURL, "");
     ASSERT_TRUE(WaitForCaption(3, "Failed to load."));
+}
+
+// A confirmed link stays in the box, selected, so that the next link pasted replaces it.
+TEST_F(MainWindowTest, TheNextLinkPastedReplacesTheOneConfirmed)
+{
+    ServeWatch("abc", "First video");
+    ServeWatch("def", "Second video");
+    TForm8* dialog = Windows().Form8;
+    Click(Form->Button27);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->Edit1->setFocus();
+    QTest::keyClicks(dialog->Edit1, "abc");
+    QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    EXPECT_EQ(dialog->Edit1->text(), "abc");
+    EXPECT_EQ(dialog->Edit1->selectedText(), "abc");
+
+    QApplication::clipboard()->setText(QString::fromStdString(Site.HttpOrigin() + "/watch?v=def"));
+    QTest::keyClick(dialog->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Form->TabCount(), 2);
+    EXPECT_EQ(Page(1).VideoCode, "def");
+    ASSERT_TRUE(WaitForCaption(1, "Second video"));
+    EXPECT_EQ(dialog->Edit1->selectedText().toStdString(), Site.HttpOrigin() + "/watch?v=def");
 }

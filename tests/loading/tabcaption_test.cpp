@@ -46,3 +46,19 @@ TEST(CaptionFromTitle, BytesThatAreNoUtf8DoNotMakeItLonger)
         EXPECT_TRUE(caption.ends_with("..."));
     }
 }
+
+TEST(ToolTipOfLoad, TheWholeTitleOnlyWhenTheCaptionCutIt)
+{
+    const std::string e = "\xC3\xA9";
+    const struct { bool failed; std::string title, toolTip; } cases[] = {
+        {false, "Cats - YouTube", ""},
+        {false, "exactly twenty bytes - YouTube", ""},
+        {false, "twenty-five bytes of text - YouTube", "twenty-five bytes of text"},
+        {false, "twenty-five bytes of text", "twenty-five bytes of text"},
+        {false, std::string(19, 'a') + e, std::string(19, 'a') + e},   // "..." follows: not shown whole
+        {true, "twenty-five bytes of text", ""},
+        {false, std::string(5000, 'x'), std::string(1024, 'x')},       // no longer than any shown text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolTipOfLoad(c.failed, c.title), c.toolTip) << c.title.substr(0, 40);
+}

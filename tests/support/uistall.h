@@ -1,13 +1,20 @@
 #pragma once
 // How long the user-interface thread went without handling its events: a timer ticks every
 // few milliseconds while the watch runs, and the longest gap between two ticks is the longest
-// time the window could not answer. Tests compare it with UiStallBound.
+// time the window could not answer. Time the thread spent ready to run but waiting for a
+// processor (other programs, the other tests of a parallel run) is not its own doing and is
+// left out, read from the kernel's scheduler statistics of the thread; busy work and waits
+// inside the thread still count whole. Tests compare the gap with UiStallBound.
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 // What a user notices as a frozen window. Sanitizer builds run the same code several times
 // slower, so their bound is wider; the faults this catches blocked for seconds.
@@ -19,13 +26,51 @@ inline constexpr std::chrono::milliseconds UiStallBound{400};
 inline constexpr std::chrono::milliseconds UiStallBound{100};
 #endif
 
+// The time of the thread that made it: the clock, less the time the thread waited for a
+// processor (the second number of /proc/thread-self/schedstat), where the kernel tells it.
+class TThreadOwnClock {
+public:
+    TThreadOwnClock() : SchedulerStatistics(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+    {
+        Clock.start();
+    }
+    ~TThreadOwnClock()
+    {
+        if (SchedulerStatistics >= 0)
+            ::close(SchedulerStatistics);
+    }
+    TThreadOwnClock(const TThreadOwnClock&) = delete;
+    TThreadOwnClock& operator=(const TThreadOwnClock&) = delete;
+
+    qint64 Nanoseconds() const
+    {
+        qint64 waited = 0;
+        char text[128];
+        if (SchedulerStatistics >= 0) {
+            const ssize_t n = ::pread(SchedulerStatistics, text, sizeof text - 1, 0);
+            if (n > 0) {
+                text[n] = '\0';
+                char* end = nullptr;
+                std::strtoll(text, &end, 10);
+                waited = std::strtoll(end, nullptr, 10);
+            }
+        }
+        return Clock.nsecsElapsed() - waited;
+    }
+
+private:
+    const int SchedulerStatistics;
+    QElapsedTimer Clock;
+};
+
+// Made on the user-interface thread, which it watches.
 class TUiStallWatch {
 public:
     TUiStallWatch()
     {
         Ticker.setInterval(2);
         QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
-        Clock.start();
+        LastTick = Clock.Nanoseconds();
         Ticker.start();
     }
 
@@ -33,26 +78,26 @@ public:
     // when this is asked counts too).
     std::chrono::milliseconds Longest() const
     {
-        return std::chrono::milliseconds(std::max(LongestGap, Clock.elapsed() - LastTick));
+        return std::chrono::milliseconds(std::max(LongestGap, Clock.Nanoseconds() - LastTick) / 1000000);
     }
 
     // Forgets what was seen so far, as if the watch started now.
     void Restart()
     {
         LongestGap = 0;
-        LastTick = Clock.elapsed();
+        LastTick = Clock.Nanoseconds();
     }
 
 private:
     void Tick()
     {
-        const qint64 now = Clock.elapsed();
+        const qint64 now = Clock.Nanoseconds();
         LongestGap = std::max(LongestGap, now - LastTick);
         LastTick = now;
     }
 
+    TThreadOwnClock Clock;
     QTimer Ticker;
-    QElapsedTimer Clock;
     qint64 LastTick = 0;
     qint64 LongestGap = 0;
 };
@@ -61,8 +106,8 @@ private:
 template <typename Work>
 std::chrono::milliseconds TimeOnUiThread(Work&& work)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const TThreadOwnClock clock;
+    const qint64 start = clock.Nanoseconds();
     work();
-    return std::chrono::milliseconds(clock.elapsed());
+    return std::chrono::milliseconds((clock.Nanoseconds() - start) / 1000000);
 }

@@ -38,4 +38,6 @@ void TForm8::Edit1KeyPress(char key)
         return;
     const TLinkTarget target = LinkTargetOf(Edit1->text().toStdString(), SHORT_LINK_HOST);
     emit LinkChosen({std::string(), target.IsVideo ? target.Code : target.SearchURL, target.IsVideo});
+    // The text stays, selected, so that the next link pasted replaces it instead of joining it.
+    Edit1->selectAll();
 }

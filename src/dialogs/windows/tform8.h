@@ -17,7 +17,7 @@ public:
     QLineEdit* Edit1 = nullptr;
 
     // A carriage return or line feed opens the text in a new tab; every key still reaches
-    // the edit box, and the window stays open with its text.
+    // the edit box, and the window stays open with its text, selected.
     void Edit1KeyPress(char key);
 
 signals:

@@ -1,8 +1,11 @@
 #include "browser/windows/buttontablist/tbuttontablist.h"
 
+#include "browser/windows/buttontablist/tabtoggle.h"
+
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +17,7 @@ namespace {
 const QString CaptionPrefix = QStringLiteral("     ");
 constexpr int TextPadding = 16;
 constexpr int CloseButtonInset = 8;
+const char* const CloseButtonText = "Close tab";
 
 template <typename Button>
 int IndexOf(const std::vector<QPointer<Button>>& buttons, const Button* button)
@@ -31,15 +35,18 @@ QString ButtonText(const QString& shown)
 
 }   // namespace
 
-void TTabCaptions::Add(std::string caption)
+void TTabCaptions::Add(std::string caption, std::string toolTip)
 {
     Items.push_back(std::move(caption));
+    ToolTips.push_back(std::move(toolTip));
     Changed();
 }
 
-void TTabCaptions::Insert(int index, std::string caption)
+void TTabCaptions::Insert(int index, std::string caption, std::string toolTip)
 {
-    Items.insert(Items.begin() + std::clamp(index, 0, Count()), std::move(caption));
+    const int at = std::clamp(index, 0, Count());
+    Items.insert(Items.begin() + at, std::move(caption));
+    ToolTips.insert(ToolTips.begin() + at, std::move(toolTip));
     Changed();
 }
 
@@ -48,26 +55,30 @@ void TTabCaptions::Delete(int index)
     if (index < 0 || index >= Count())
         return;
     Items.erase(Items.begin() + index);
+    ToolTips.erase(ToolTips.begin() + index);
     Changed();
 }
 
-void TTabCaptions::Set(int index, std::string caption)
+void TTabCaptions::Set(int index, std::string caption, std::string toolTip)
 {
     if (index < 0 || index >= Count())
         return;
     Items[size_t(index)] = std::move(caption);
+    ToolTips[size_t(index)] = std::move(toolTip);
     Changed();
 }
 
 void TTabCaptions::Clear()
 {
     Items.clear();
+    ToolTips.clear();
     Changed();
 }
 
 void TTabCaptions::Assign(std::vector<std::string> captions)
 {
     Items = std::move(captions);
+    ToolTips.assign(Items.size(), std::string());
     Changed();
 }
 
@@ -207,9 +218,12 @@ void TButtonTabList::UpdateLayout()
         QPushButton* toggle = Toggles[size_t(i)];
         QPushButton* close = CloseButtons[size_t(i)];
         const int left = i == 0 ? FLeft : Toggles[size_t(i) - 1]->x() + Toggles[size_t(i) - 1]->width();
-        const QString shown = CaptionPrefix + QString::fromStdString(FTabs[i]);
+        const QString caption = QString::fromStdString(FTabs[i]);
+        const QString shown = CaptionPrefix + caption;
         const int width = std::min(metrics.horizontalAdvance(shown) + TextPadding, FWidth);
         toggle->setText(ButtonText(shown));
+        toggle->setAccessibleName(caption);   // without the room left for the close button
+        toggle->setToolTip(QString::fromStdString(FTabs.ToolTip(i)));
         toggle->setGeometry(left, FTop, width, toggle->height());
         close->move(left + CloseButtonInset, closeTop);
     }
@@ -270,7 +284,27 @@ void TButtonTabList::ScrollTo(int position)
         FScrollBar->setValue(position);
 }
 
-void TButtonTabList::ToggleMouseDown(QPushButton* toggle)
+void TButtonTabList::RevealTab(int index)
+{
+    if (index < 0 || index >= ButtonCount() || Toggles[size_t(index)]->isVisibleTo(Host))
+        return;
+    int first = FScrollBar->value();
+    if (index < first) {
+        first = index;
+    } else {
+        // The first position from which the tabs up to this one fit.
+        int sum = 0;
+        for (int i = index; i >= 0; --i) {
+            sum += Toggles[size_t(i)]->width();
+            if (sum > FWidth)
+                break;
+            first = i;
+        }
+    }
+    ScrollTo(std::min(first, GetScrollMax()));
+}
+
+void TButtonTabList::ToggleMouseDown(TTabToggle* toggle)
 {
     const int index = IndexOf(Toggles, toggle);
     if (index < 0 || index == FTabIndex)
@@ -294,7 +328,16 @@ void TButtonTabList::TimerTick()
 
 void TButtonTabList::CloseBtnClick(QPushButton* close)
 {
-    const int index = IndexOf(CloseButtons, close);
+    ReportClose(IndexOf(CloseButtons, close));
+}
+
+void TButtonTabList::ToggleMiddleClick(TTabToggle* toggle)
+{
+    ReportClose(IndexOf(Toggles, toggle));
+}
+
+void TButtonTabList::ReportClose(int index)
+{
     if (index < 0)
         return;
     FClosedTab = index;
@@ -311,20 +354,28 @@ void TButtonTabList::ScrollBarChange()
 
 void TButtonTabList::AppendButtons()
 {
-    auto* toggle = new QPushButton(Host);
-    toggle->setCheckable(true);
+    auto* toggle = new TTabToggle(Host);
     toggle->setFocusPolicy(Qt::NoFocus);   // the search box keeps the keyboard
     toggle->setAutoDefault(false);
     toggle->setEnabled(FEnabled);
     toggle->resize(0, ToggleHeight);
     connect(toggle, &QPushButton::pressed, this, [this, toggle] { ToggleMouseDown(toggle); });
     connect(toggle, &QPushButton::released, this, &TButtonTabList::ToggleMouseUp);
+    toggle->OnMiddleClick = [this, toggle] { ToggleMiddleClick(toggle); };
 
     auto* close = new QPushButton(Host);
     close->setFocusPolicy(Qt::NoFocus);
     close->setAutoDefault(false);
     close->setEnabled(FEnabled);
     close->resize(CloseButtonSize, CloseButtonSize);
+    // The icon alone: a button frame would leave no room for it in 12 pixels. The plain close
+    // icon, which the style takes from the icon theme ("window-close") where there is one; the
+    // title bar's own is drawn framed and reads as a ticked check box at this size.
+    close->setFlat(true);
+    close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, close));
+    close->setIconSize(QSize(CloseButtonSize, CloseButtonSize));
+    close->setToolTip(CloseButtonText);
+    close->setAccessibleName(CloseButtonText);
     close->raise();
     connect(close, &QPushButton::clicked, this, [this, close] { CloseBtnClick(close); });
 
@@ -336,13 +387,15 @@ void TButtonTabList::AppendButtons()
 // handler, so removed buttons vanish at once but are destroyed only after the event.
 void TButtonTabList::RemoveLastButtons()
 {
-    for (auto* buttons : {&Toggles, &CloseButtons}) {
-        if (QPushButton* button = buttons->back()) {
+    auto removeLast = [](auto& buttons) {
+        if (QPushButton* button = buttons.back()) {
             button->hide();
             button->deleteLater();
         }
-        buttons->pop_back();
-    }
+        buttons.pop_back();
+    };
+    removeLast(Toggles);
+    removeLast(CloseButtons);
 }
 
 void TButtonTabList::SetPressed(int index, bool pressed)

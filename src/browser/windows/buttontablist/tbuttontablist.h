@@ -1,7 +1,8 @@
 #pragma once
 // The main window's tab strip: one toggle button per tab (pressed = selected), each as wide
 // as its caption, a close button on each tab, and a scroll bar below that picks the first
-// visible tab when they do not all fit. Closing is only reported; the owner removes the tab.
+// visible tab when they do not all fit. Closing (by the close button or a middle click on the
+// tab) is only reported; the owner removes the tab.
 
 #include <QObject>
 #include <QPointer>
@@ -14,23 +15,27 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class QWidget;
+class TTabToggle;
 
-// Tab captions (UTF-8). Every change, a rename included, raises OnChange.
+// Tab captions (UTF-8), each with the tooltip its tab shows (empty: none). A tooltip is given
+// with its caption, so a new caption never keeps the tooltip that explained the old one.
+// Every change, a rename included, raises OnChange.
 class TTabCaptions {
 public:
     TTabCaptions() = default;
     TTabCaptions(const TTabCaptions&) = delete;
     TTabCaptions& operator=(const TTabCaptions&) = delete;
 
-    void Add(std::string caption);
-    void Insert(int index, std::string caption);
+    void Add(std::string caption, std::string toolTip = {});
+    void Insert(int index, std::string caption, std::string toolTip = {});
     void Delete(int index);
-    void Set(int index, std::string caption);
+    void Set(int index, std::string caption, std::string toolTip = {});
     void Clear();
-    void Assign(std::vector<std::string> captions);   // one change event for the whole list
+    void Assign(std::vector<std::string> captions);   // one change event for the whole list; no tooltips
 
     int Count() const { return int(Items.size()); }
     const std::string& operator[](int index) const { return Items.at(size_t(index)); }
+    const std::string& ToolTip(int index) const { return ToolTips.at(size_t(index)); }
     const std::vector<std::string>& All() const { return Items; }
 
     std::function<void()> OnChange;
@@ -39,6 +44,7 @@ private:
     void Changed();
 
     std::vector<std::string> Items;
+    std::vector<std::string> ToolTips;   // one per caption
 };
 
 // No Q_OBJECT: the strip has no signals or slots of its own and overrides nothing of QObject;
@@ -56,7 +62,7 @@ public:
     ~TButtonTabList() override;
 
     TNotifyEvent OnChange;          // after every arrangement, tab-index change and tab click
-    TNotifyEvent OnCloseBtnClick;   // a tab's close button was clicked; see ClosedTab
+    TNotifyEvent OnCloseBtnClick;   // a tab's close button or middle click; see ClosedTab
 
     TTabCaptions& Tabs() { return FTabs; }
     const TTabCaptions& Tabs() const { return FTabs; }
@@ -85,6 +91,9 @@ public:
     void UpdateLayout();
     void Arrange();
     void ScrollTo(int position);
+    // Scrolls as little as needed for the tab to be shown (a tab selected by a key may be
+    // out of view).
+    void RevealTab(int index);
 
     // The created controls, for the owner's tests.
     int ButtonCount() const { return int(Toggles.size()); }
@@ -94,10 +103,12 @@ public:
     QTimer* Timer() const { return FTimer; }
 
 private:
-    void ToggleMouseDown(QPushButton* toggle);
+    void ToggleMouseDown(TTabToggle* toggle);
     void ToggleMouseUp();
     void TimerTick();
     void CloseBtnClick(QPushButton* close);
+    void ToggleMiddleClick(TTabToggle* toggle);
+    void ReportClose(int index);
     void ScrollBarChange();
 
     void AppendButtons();
@@ -109,7 +120,7 @@ private:
     TTabCaptions FTabs;
     int FTabIndex = -1;
     // Guarded: should the host go first, its buttons are not freed a second time.
-    std::vector<QPointer<QPushButton>> Toggles;
+    std::vector<QPointer<TTabToggle>> Toggles;
     std::vector<QPointer<QPushButton>> CloseButtons;
     int FLeft = 0;
     int FTop = 0;

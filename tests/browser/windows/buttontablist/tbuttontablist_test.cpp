@@ -2,10 +2,12 @@
 #include "support/testapp.h"
 #include "support/waitfor.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -350,6 +352,113 @@ TEST_F(TabStrip, StaleSuppressArrangeSwallowsTheNextScroll)
     EXPECT_TRUE(Strip->SuppressArrange());
     Strip->ScrollTo(0);
     EXPECT_FALSE(Strip->SuppressArrange());
+}
+
+// The close button shows the style's own close icon, not an empty box, and says what it does.
+TEST_F(TabStrip, CloseButtonsDrawTheStylesCloseIconAndTabsAreNamedByTheirCaptions)
+{
+    Add({"First", "Tom & Jerry"});
+    const QImage styleIcon =
+        Host->style()->standardIcon(QStyle::SP_DialogCloseButton).pixmap(TButtonTabList::CloseButtonSize).toImage();
+    ASSERT_FALSE(styleIcon.isNull());
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* close = Strip->CloseButton(i);
+        ASSERT_FALSE(close->icon().isNull()) << i;
+        EXPECT_EQ(close->icon().pixmap(TButtonTabList::CloseButtonSize).toImage(), styleIcon) << i;
+        EXPECT_EQ(close->toolTip(), "Close tab") << i;
+        EXPECT_EQ(close->accessibleName(), "Close tab") << i;
+    }
+    EXPECT_EQ(Strip->ToggleButton(1)->accessibleName(), "Tom & Jerry");   // without the room for the close button
+
+    // Read as a page tab, selected when pressed; names follow renames and removals.
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(Strip->ToggleButton(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->role(), QAccessible::PageTab);
+    EXPECT_EQ(second->text(QAccessible::Name), "Tom & Jerry");
+    EXPECT_FALSE(second->state().selected);
+    Strip->SetTabIndex(1);
+    EXPECT_TRUE(second->state().selected);
+    Strip->Tabs().Set(1, "Renamed");
+    EXPECT_EQ(second->text(QAccessible::Name), "Renamed");
+    Strip->Tabs().Delete(0);
+    EXPECT_EQ(Strip->ToggleButton(0)->accessibleName(), "Renamed");
+
+    // Its press action selects it, as a click does.
+    Add({"Third"});
+    QAccessibleInterface* third = QAccessible::queryAccessibleInterface(Strip->ToggleButton(1));
+    ASSERT_NE(third->actionInterface(), nullptr);
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Strip->TabIndex(), 1);
+    ASSERT_TRUE(TimerIdle());
+    EXPECT_EQ(Pressed(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(TabStrip, AMiddleClickOnATabOnlyReportsItsClosing)
+{
+    Add({"First tab", "Second tab", "Third tab"});
+    std::vector<int> reported;
+    Strip->OnCloseBtnClick = [&](TButtonTabList* sender) { reported.push_back(sender->ClosedTab()); };
+    Changes = 0;
+    QTest::mouseClick(Strip->ToggleButton(2), Qt::MiddleButton);
+    EXPECT_EQ(reported, (std::vector<int>{2}));
+    EXPECT_EQ(Strip->Tabs().Count(), 3);
+    EXPECT_EQ(Strip->TabIndex(), 0);   // a middle click does not select
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Pressed(), (std::vector<bool>{true, false, false}));
+
+    // Released away from the tab, or pressed elsewhere: nothing.
+    QTest::mousePress(Strip->ToggleButton(1), Qt::MiddleButton);
+    QTest::mouseRelease(Strip->ToggleButton(1), Qt::MiddleButton, Qt::NoModifier, QPoint(-4, -4));
+    QTest::mouseRelease(Strip->ToggleButton(1), Qt::MiddleButton);
+    EXPECT_EQ(reported, (std::vector<int>{2}));
+
+    // The owner may remove the tab from inside the click.
+    Strip->OnCloseBtnClick = [](TButtonTabList* sender) { sender->Tabs().Delete(sender->ClosedTab()); };
+    QPointer<QPushButton> last = Strip->ToggleButton(2);
+    QTest::mouseClick(Strip->ToggleButton(0), Qt::MiddleButton);
+    EXPECT_EQ(Strip->Tabs().All(), (std::vector<std::string>{"Second tab", "Third tab"}));
+    ASSERT_FALSE(last.isNull());
+    EXPECT_FALSE(last->isVisible());
+}
+
+// A tooltip goes with its caption: it moves when tabs before it go and ends with a new caption.
+TEST_F(TabStrip, TooltipsStayWithTheirCaptions)
+{
+    Strip->Tabs().Add("A", "Tip of A");
+    Strip->Tabs().Add("B", "Tip of B");
+    Strip->Tabs().Insert(0, "Z");
+    auto tips = [this] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < Strip->ButtonCount(); ++i) {
+            EXPECT_EQ(Strip->ToggleButton(i)->toolTip().toStdString(), Strip->Tabs().ToolTip(i)) << i;
+            shown.push_back(Strip->Tabs().ToolTip(i));
+        }
+        return shown;
+    };
+    EXPECT_EQ(tips(), (std::vector<std::string>{"", "Tip of A", "Tip of B"}));
+    Strip->Tabs().Delete(1);
+    EXPECT_EQ(tips(), (std::vector<std::string>{"", "Tip of B"}));
+    Strip->Tabs().Set(1, "Loading...");
+    EXPECT_EQ(tips(), (std::vector<std::string>{"", ""}));
+    Strip->Tabs().Set(0, "Z", "Tip of Z");
+    Strip->SetTabs({"X", "Y"});
+    EXPECT_EQ(tips(), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(TabStrip, RevealTabScrollsOnlyAsFarAsNeeded)
+{
+    const int w = NaturalWidth("Tab");
+    Strip->SetWidth(2 * w);   // room for two of five
+    Add({"Tab", "Tab", "Tab", "Tab", "Tab"});
+    ASSERT_EQ(Strip->ScrollMax(), 3);
+    const struct { int from, reveal, position; } cases[] = {
+        {3, 0, 0}, {3, 2, 2}, {3, 4, 3}, {0, 1, 0}, {0, 3, 2}, {0, 4, 3}, {1, 4, 3}};
+    for (const auto& c : cases) {
+        Strip->ScrollTo(c.from);
+        Strip->RevealTab(c.reveal);
+        EXPECT_EQ(Strip->ScrollBar()->value(), c.position) << c.from << " " << c.reveal;
+        EXPECT_TRUE(Strip->ToggleButton(c.reveal)->isVisible()) << c.from << " " << c.reveal;
+    }
 }
 
 }   // namespace
