@@ -2,6 +2,7 @@
 // "subscriptions" in the list file form, replaced whole.
 
 #include "foundation/settings.h"
+#include "foundation/siteaddresses.h"
 #include "lists/listentry.h"
 #include "lists/subscriptions.h"
 #include "loading/channeladdress.h"
@@ -38,6 +39,14 @@ protected:
 
 TEST(SubscriptionOf, AChannelPageOrAWatchPageGivesItsChannelOtherPagesNothing)
 {
+    // The addresses are the site's own: an earlier test may have pointed the origin elsewhere.
+    const std::string previousOrigin = SiteOrigin();
+    OverrideSiteOriginForTests("https://www.youtube.com");
+    struct TRestore {
+        const std::string& Origin;
+        ~TRestore() { OverrideSiteOriginForTests(Origin); }
+    } restore{previousOrigin};
+
     TLoadedPage channel;
     channel.Listing = TListingKind::ChannelVideos;
     channel.ChannelName = "Creative Commons";
