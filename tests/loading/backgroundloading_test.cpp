@@ -3,6 +3,7 @@
 
 #include "support/lookupstandin.h"
 #include "support/mainwindowfixture.h"
+#include "support/siteorigin.h"
 #include "support/waitfor.h"
 
 #include "foundation/fetcher.h"
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, AFinishedLoadIsNoticedWithoutTheWatchsTick)
 TEST_F(MainWindowTest, ASlowNameLookUpNeverHoldsUpClosingATabOrTheWindow)
 {
     TLookUpStandIn lookUp;
-    OverrideSiteOriginForTests("http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()));
+    const TSiteOriginForTest origin("http://" + lookUp.SlowHost() + ":" + std::to_string(Site.HttpPort()));
     auto searchUntilLookingUp = [&](int lookUps) {
         Click(Form->newbtn);
         Search("stuck");

@@ -11,6 +11,8 @@
 #include "localsite/sitepages.h"
 #include "support/waitfor.h"
 
+#include "support/siteorigin.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,7 +35,6 @@ protected:
         settings.TMP = Cache.path().toStdString() + "/";
         PublishSettings(settings);
         UseExternalDownloader = false;
-        OverrideSiteOriginForTests(Site.HttpOrigin());
     }
 
     std::string ServeSlowThumbnails(const std::string& words, int count, int delayMs)
@@ -56,6 +57,7 @@ protected:
     }
 
     TLocalSite Site;
+    TSiteOriginForTest Origin{Site.HttpOrigin()};
     QTemporaryDir Cache;
     TVisitQueue Visits;
     std::vector<TFakeResult> Results;

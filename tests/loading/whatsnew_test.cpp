@@ -14,6 +14,8 @@
 #include "localsite/localsite.h"
 #include "support/waitfor.h"
 
+#include "support/siteorigin.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -34,7 +36,6 @@ protected:
         settings.TMP = Cache.path().toStdString() + "/";
         PublishSettings(settings);
         UseExternalDownloader = false;
-        OverrideSiteOriginForTests(Site.HttpOrigin());
     }
 
     std::string File(const std::string& name) const { return LocalChannelPageFile(name, Site.HttpOrigin()); }
@@ -69,6 +70,7 @@ protected:
     }
 
     TLocalSite Site;
+    TSiteOriginForTest Origin{Site.HttpOrigin()};
     QTemporaryDir Cache;
 };
 

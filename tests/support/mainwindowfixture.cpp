@@ -25,7 +25,7 @@ void MainWindowTest::SetUp()
     QDir().mkpath(QString::fromStdString(Home + "/.qubo"));
     ReplaceFileAtomically(Home + "/.qubo/config",
                           CacheDir() + "\n/bin/true {URL}\n/bin/true {TARGET} {URL}\n/bin/true {TARGET} {URL}\n0\n");
-    OverrideSiteOriginForTests(Site.HttpOrigin());
+    Origin.emplace(Site.HttpOrigin());
     TSiteAnswer notFound;
     notFound.Status = 404;
     Site.ServeDefault(notFound);

@@ -7,6 +7,7 @@
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "localsite/localsite.h"
 #include "localsite/sitepages.h"
+#include "support/siteorigin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,7 @@ protected:
     std::string CacheDir() const { return Home + "/cache/"; }
 
     TLocalSite Site;
+    std::optional<TSiteOriginForTest> Origin;   // the stand-in site while the test runs
     std::string Home;
     TForm1* Form = nullptr;
     int CloseAllQuestions = 0;
