@@ -23,15 +23,15 @@ struct TListFileWriter::TShared {
     bool WriteWanted = false;
     bool Busy = false;   // the thread works on changes it took
     bool Stopping = false;
-    std::function<void()> Failed;
+    std::function<void(bool saved)> Written;
 
-    bool Written() const { return !Busy && Changes.empty(); }
+    bool AllWritten() const { return !Busy && Changes.empty(); }
 };
 
-TListFileWriter::TListFileWriter(std::string path, std::function<void()> failed)
+TListFileWriter::TListFileWriter(std::string path, std::function<void(bool saved)> written)
     : Shared(std::make_shared<TShared>(std::move(path)))
 {
-    Shared->Failed = std::move(failed);
+    Shared->Written = std::move(written);
 }
 
 void TListFileWriter::StartFrom(std::string bytes)
@@ -76,8 +76,8 @@ void TListFileWriter::Run(const std::shared_ptr<TShared>& shared)
 
         lock.lock();
         shared->Busy = false;
-        if (!saved && shared->Failed)
-            shared->Failed();
+        if (write && shared->Written)
+            shared->Written(saved);
         shared->Idle.notify_all();
     }
 }
@@ -85,7 +85,7 @@ void TListFileWriter::Run(const std::shared_ptr<TShared>& shared)
 bool TListFileWriter::WaitUntilWritten(std::chrono::milliseconds bound) const
 {
     std::unique_lock lock(Shared->Lock);
-    return Shared->Idle.wait_for(lock, bound, [this] { return Shared->Written(); });
+    return Shared->Idle.wait_for(lock, bound, [this] { return Shared->AllWritten(); });
 }
 
 bool TListFileWriter::Finish(std::chrono::milliseconds bound)
@@ -95,9 +95,9 @@ bool TListFileWriter::Finish(std::chrono::milliseconds bound)
         std::unique_lock lock(Shared->Lock);
         Shared->Stopping = true;
         Shared->Wake.notify_one();
-        written = Shared->Idle.wait_for(lock, bound, [this] { return Shared->Written(); });
+        written = Shared->Idle.wait_for(lock, bound, [this] { return Shared->AllWritten(); });
         if (!written)
-            Shared->Failed = nullptr;   // whoever it would tell may be gone by then
+            Shared->Written = nullptr;   // whoever it would tell may be gone by then
     }
     if (Thread.joinable()) {
         if (written)

@@ -17,9 +17,9 @@ public:
     // How long the program's close waits for the last write.
     static constexpr std::chrono::seconds CloseBound{5};
 
-    // Writes the file at `path`. `failed` runs on the writer's thread after each write that
-    // failed, while the writer holds its lock: it must only post to another thread.
-    TListFileWriter(std::string path, std::function<void()> failed);
+    // Writes the file at `path`. `written` runs on the writer's thread after each write, told
+    // whether it succeeded, while the writer holds its lock: it must only post elsewhere.
+    TListFileWriter(std::string path, std::function<void(bool saved)> written);
     ~TListFileWriter() { Finish(CloseBound); }
     TListFileWriter(const TListFileWriter&) = delete;
     TListFileWriter& operator=(const TListFileWriter&) = delete;

@@ -2,17 +2,14 @@
 
 #include "lists/orderedlist.h"
 
-TOrderedEntries::TOrderedEntries(std::vector<TListEntry>& entries) : Entries(entries)
+TOrderedEntries::TOrderedEntries(std::vector<TListEntry>& entries) : Entries(entries), Lowered(entries.size())
 {
-    Lowered.reserve(Entries.size());
-    for (const TListEntry& entry : Entries)
-        Lowered.push_back(LoweredTitle(entry));
 }
 
 void TOrderedEntries::Append(const TListEntry& entry)
 {
     Entries.push_back(entry);
-    Lowered.push_back(LoweredTitle(entry));
+    Lowered.emplace_back();
 }
 
 bool TOrderedEntries::Remove(int row)

@@ -9,13 +9,16 @@
 
 class TOrderedEntries final : public TEntryRows {
 public:
-    // Rows over `entries` as they are now (each title lowered here); from then on the list
-    // changes only through this object.
+    // Rows over `entries` as they are now; from then on the list changes only through this
+    // object.
     explicit TOrderedEntries(std::vector<TListEntry>& entries);
 
     int Count() const override { return int(Lowered.size()); }
     const TListEntry& AtRow(int row) const override { return Entries[size_t(row)]; }
-    std::string_view LoweredTitleAtRow(int row) const override { return Lowered[size_t(row)]; }
+    std::string_view LoweredTitleAtRow(int row) const override
+    {
+        return KeptLoweredTitle(Lowered[size_t(row)], Entries[size_t(row)]);
+    }
 
     void Append(const TListEntry& entry);
     // False, with nothing changed, for a row that is not there.
@@ -24,5 +27,7 @@ public:
 
 private:
     std::vector<TListEntry>& Entries;
-    std::vector<std::string> Lowered;   // Lowered[i] is LoweredTitle(Entries[i])
+    // Lowered[i] is LoweredTitle(Entries[i]) once asked for; only the filter asks, on the
+    // user-interface thread.
+    mutable std::vector<std::string> Lowered;
 };

@@ -51,7 +51,6 @@ int TRecentList::Record(const TListEntry& entry)
 void TRecentList::Append(TListEntry entry)
 {
     auto slot = std::make_unique<TSlot>();
-    slot->Lowered = LoweredTitle(entry);
     slot->Hash = EntryHash(entry);
     slot->Entry = std::move(entry);
     slot->Stamp = NextStamp++;

@@ -29,7 +29,11 @@ public:
     int Count() const override { return int(Slots.size()); }
     // Row r shows the entry r places from the newest.
     const TListEntry& AtRow(int row) const override { return Slots[OldestFirstIndex(row)]->Entry; }
-    std::string_view LoweredTitleAtRow(int row) const override { return Slots[OldestFirstIndex(row)]->Lowered; }
+    std::string_view LoweredTitleAtRow(int row) const override
+    {
+        TSlot& slot = *Slots[OldestFirstIndex(row)];
+        return KeptLoweredTitle(slot.Lowered, slot.Entry);
+    }
     std::vector<TListEntry> OldestFirst() const;
     // Where the entry of row `row` stands in the oldest-first order the file keeps.
     size_t OldestFirstIndex(int row) const { return Slots.size() - 1 - size_t(row); }
@@ -37,7 +41,7 @@ public:
 private:
     struct TSlot {
         TListEntry Entry;
-        std::string Lowered;   // LoweredTitle(Entry)
+        std::string Lowered;   // LoweredTitle(Entry) once the filter asked for it
         size_t Hash = 0;
         uint64_t Stamp = 0;    // rises from the oldest slot to the newest
     };

@@ -7,6 +7,7 @@
 #include "lists/windows/tform4.h"
 #include "support/mainwindowfixture.h"
 #include "support/testfiles.h"
+#include "support/uistall.h"
 #include "support/waitfor.h"
 
 #include <QAbstractItemView>
@@ -74,7 +75,7 @@ protected:
         DestroyWindows();
         if (whileClosed)
             whileClosed();
-        CreateWindows();
+        StartTime = TimeOnUiThread([] { CreateWindows(); });
         Form = Windows().Form1;
         Form->ConfirmCloseAll = [this] {
             ++CloseAllQuestions;
@@ -83,6 +84,9 @@ protected:
         Form->show();
         ASSERT_TRUE(WaitFor([this] { return Form->isVisible(); }));
     }
+
+    // How long the last Restart took to create the windows (the list files read).
+    std::chrono::milliseconds StartTime{};
 
     // A new, current tab searching `words` (served beforehand); returns once it is shown.
     void SearchInNewTab(const std::string& words)

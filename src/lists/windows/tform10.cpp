@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm10::TForm10() : Writer(File.Path(), [this] { ReportSaveFailed(); })
+TForm10::TForm10()
+    : Writer(File.Path(), [this](bool saved) {
+          if (!saved)
+              ReportSaveFailed();
+      })
 {
     setWindowTitle("History");
     resize(433, 240);

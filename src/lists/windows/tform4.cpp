@@ -3,7 +3,11 @@
 #include "foundation/windows/messagebox.h"
 #include "lists/listentry.h"
 
-TForm4::TForm4() : TOrderedListWindow("Bookmarks", 389, 262), Writer(File.Path(), [this] { ReportSaveFailed(); })
+TForm4::TForm4()
+    : TOrderedListWindow("Bookmarks", 389, 262), Writer(File.Path(), [this](bool saved) {
+          if (!saved)
+              ReportSaveFailed();
+      })
 {
     SearchPos = -1;
     File.Load(
