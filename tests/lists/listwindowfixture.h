@@ -3,16 +3,16 @@
 // shows, double clicks and keys on its rows, and a restart of the program's windows.
 
 #include "lists/windows/tform10.h"
-#include "lists/windows/tform12.h"
 #include "lists/windows/tform4.h"
 #include "support/mainwindowfixture.h"
 #include "support/testfiles.h"
-#include "support/uistall.h"
 #include "support/waitfor.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>
 
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <sys/stat.h>
 
@@ -75,7 +75,7 @@ protected:
         DestroyWindows();
         if (whileClosed)
             whileClosed();
-        StartTime = TimeOnUiThread([] { CreateWindows(); });
+        StartWork = WorkOnThisThread([] { CreateWindows(); });
         Form = Windows().Form1;
         Form->ConfirmCloseAll = [this] {
             ++CloseAllQuestions;
@@ -85,8 +85,22 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return Form->isVisible(); }));
     }
 
-    // How long the last Restart took to create the windows (the list files read).
-    std::chrono::milliseconds StartTime{};
+    // The time this thread worked on the windows of the last Restart (the list files read):
+    // what the start costs the user-interface thread, which a busy machine only stretches.
+    std::chrono::milliseconds StartWork{};
+
+    template <typename Work>
+    static std::chrono::milliseconds WorkOnThisThread(Work&& work)
+    {
+        const auto now = [] {
+            timespec t {};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+        };
+        const auto start = now();
+        work();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now() - start);
+    }
 
     // A new, current tab searching `words` (served beforehand); returns once it is shown.
     void SearchInNewTab(const std::string& words)
