@@ -9,6 +9,7 @@
 #include "foundation/windows/tform3.h"
 #include "foundation/windows/windowhelpers.h"
 #include "lists/windows/tform10.h"
+#include "lists/windows/tform12.h"
 #include "lists/windows/tform4.h"
 #include "lists/windows/tform5.h"
 #include "lists/windows/tform9.h"
@@ -42,12 +43,14 @@ TWindows::TWindows()
     Form9 = new TForm9;
     Form10 = new TForm10;
     Form11 = new TForm11;
+    Form12 = new TForm12(Subscriptions);
     Connect();
 }
 
 TWindows::~TWindows()
 {
     Form1->FormClose();   // workers and processes end before the other windows go
+    delete Form12;
     delete Form11;
     delete Form10;
     delete Form9;
@@ -107,12 +110,12 @@ void TWindows::Connect()
 
     // The Prefs window hides these while it is open and brings them back.
     Form3->SetMainWindow(main);
-    for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form5, Form8, Form9, Form10, Form11})
+    for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form5, Form8, Form9, Form10, Form11, Form12})
         Form3->RegisterRestorableWindow(window);
     // Escape closes (hides) the small windows, as users expect of them; the main window and
     // the Prefs window, whose closing means more, keep it for their controls.
     for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form4, Form5, Form6, Form7, Form8, Form9, Form10,
-                                                           Form11}) {
+                                                           Form11, Form12}) {
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
         QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     }

@@ -1,6 +1,8 @@
 #pragma once
-// The program's eleven windows, created once at start in their fixed order, connected to each
+// The program's windows, created once at start in their fixed order, connected to each
 // other, and kept for the run.
+
+#include "lists/subscriptions.h"
 
 class QIcon;
 class TForm1;
@@ -14,6 +16,7 @@ class TForm8;
 class TForm9;
 class TForm10;
 class TForm11;
+class TForm12;
 
 class TWindows {
 public:
@@ -26,6 +29,10 @@ public:
     TWindows(const TWindows&) = delete;
     TWindows& operator=(const TWindows&) = delete;
 
+    // The subscribed channels: the Subscriptions window shows and changes them, the main
+    // window reads them for What's new.
+    TSubscriptionList Subscriptions;
+
     TForm1* Form1 = nullptr;    // main window
     TForm2* Form2 = nullptr;    // Description
     TForm3* Form3 = nullptr;    // Prefs
@@ -37,6 +44,7 @@ public:
     TForm9* Form9 = nullptr;    // Custom playlist
     TForm10* Form10 = nullptr;  // History
     TForm11* Form11 = nullptr;  // Closed tabs
+    TForm12* Form12 = nullptr;  // Subscriptions
 
 private:
     void Connect();

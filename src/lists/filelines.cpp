@@ -1,8 +1,8 @@
 #include "lists/filelines.h"
 
-std::vector<std::string> SplitFileLines(std::string_view bytes)
+std::vector<std::string_view> FileLineViews(std::string_view bytes)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     size_t at = 0;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
@@ -11,10 +11,16 @@ std::vector<std::string> SplitFileLines(std::string_view bytes)
             end = bytes.size();
         if (end > at && bytes[end - 1] == '\r')
             --end;
-        lines.emplace_back(bytes.substr(at, end - at));
+        lines.push_back(bytes.substr(at, end - at));
         at = next;
     }
     return lines;
+}
+
+std::vector<std::string> SplitFileLines(std::string_view bytes)
+{
+    const std::vector<std::string_view> views = FileLineViews(bytes);
+    return {views.begin(), views.end()};
 }
 
 std::string OneLine(std::string_view text)

@@ -27,10 +27,10 @@ std::string ListFileText(const std::vector<TListEntry>& entries)
 
 std::vector<TListEntry> ParseListFile(std::string_view bytes)
 {
-    const std::vector<std::string> lines = SplitFileLines(bytes);
+    const std::vector<std::string_view> lines = FileLineViews(bytes);
     std::vector<TListEntry> entries;
     entries.reserve(lines.size() / 3);
     for (size_t i = 0; i + 3 <= lines.size(); i += 3)
-        entries.push_back({lines[i + 1], lines[i + 2], lines[i] != "0"});
+        entries.push_back({std::string(lines[i + 1]), std::string(lines[i + 2]), lines[i] != "0"});
     return entries;
 }

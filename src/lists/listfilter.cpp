@@ -13,6 +13,12 @@ bool LoweredMatches(std::string_view loweredText, std::string_view loweredFilter
 
 } // namespace
 
+std::string_view TListRows::LoweredMatchedText(int row, std::string& scratch) const
+{
+    scratch = LocaleLower(MatchedText(row));
+    return scratch;
+}
+
 bool RowMatches(std::string_view matchedText, const TFilterQuery& query)
 {
     if (query.Text.empty())
@@ -27,9 +33,10 @@ void FindNext(TListRows& rows, const TFilterQuery& query, int& searchPos)
     if (searchPos < 0)
         searchPos = 0;
     const std::string filter = LocaleLower(query.Text);
+    std::string scratch;
     int found = -1;
-    for (int row = searchPos; row < rows.RowCount(); ++row)
-        if (LoweredMatches(LocaleLower(rows.MatchedText(row)), filter, query.Inside)) {
+    for (int row = searchPos, count = rows.RowCount(); row < count; ++row)
+        if (LoweredMatches(rows.LoweredMatchedText(row, scratch), filter, query.Inside)) {
             found = row;
             break;
         }
@@ -44,9 +51,10 @@ void FindPrevious(TListRows& rows, const TFilterQuery& query, int& searchPos)
     const std::string filter = LocaleLower(query.Text);
     // Rows may have been removed under a kept position: the search then starts at the last.
     const int start = std::min(searchPos - 1, rows.RowCount() - 1);
+    std::string scratch;
     int found = -1;
     for (int row = start; row >= 0; --row)
-        if (LoweredMatches(LocaleLower(rows.MatchedText(row)), filter, query.Inside)) {
+        if (LoweredMatches(rows.LoweredMatchedText(row, scratch), filter, query.Inside)) {
             found = row;
             break;
         }

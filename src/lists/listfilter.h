@@ -13,6 +13,9 @@ public:
     virtual int RowCount() const = 0;
     // What row `row` is matched on: an entry's title, never the row text with its prefix.
     virtual std::string MatchedText(int row) const = 0;
+    // The same lowered by LocaleLower, in `scratch` or in a string the rows keep: rows that
+    // keep their lowered texts make a keystroke a scan of ready strings.
+    virtual std::string_view LoweredMatchedText(int row, std::string& scratch) const;
     virtual int SelectedRow() const = 0;     // -1 when none
     virtual void SelectRow(int row) = 0;     // -1 clears the selection
 };

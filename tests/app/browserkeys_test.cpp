@@ -230,6 +230,7 @@ TEST_F(BrowserKeysTest, ControlDBookmarksAShownPageOnly)
     PutFocus(TFocus::Search);
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(Rows(Windows().Form4->ListBox1), std::vector<std::string>{"[S] two - YouTube"});
+    ASSERT_TRUE(Windows().Form4->WaitUntilSaved());   // the bookmarks' writer has its own thread
     EXPECT_NE(FileContent(UserFile("bookmarks")).find("results?q=two"), std::string::npos);
 }
 

@@ -84,9 +84,9 @@ protected:
     // The history shows the visit cut and keeps its whole title.
     void ExpectVisitKeptWhole(const std::string& title)
     {
-        const QListWidget* history = Windows().Form10->ListBox1;
+        const TEntryListView* history = Windows().Form10->ListBox1;
         ASSERT_GE(history->count(), 1);
-        EXPECT_LE(Bytes(history->item(0)->text()), DisplayLimit);
+        EXPECT_LE(Bytes(history->model()->index(0, 0).data().toString()), DisplayLimit);
         EXPECT_TRUE(Windows().Form10->HistoryEntries.AtRow(0).Title == title) << "kept whole";
     }
 };

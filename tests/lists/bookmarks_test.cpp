@@ -18,7 +18,11 @@ namespace {
 class BookmarksTest : public ListWindowTest {
 protected:
     TForm4& Bookmarks() const { return *Windows().Form4; }
-    std::string BookmarksFile() const { return FileContent(UserFile("bookmarks")); }
+    std::string BookmarksFile() const
+    {
+        WaitForListFiles();
+        return FileContent(UserFile("bookmarks"));
+    }
 };
 
 } // namespace

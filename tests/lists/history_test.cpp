@@ -16,7 +16,11 @@ namespace {
 class HistoryTest : public ListWindowTest {
 protected:
     TForm10& History() const { return *Windows().Form10; }
-    std::string HistoryFile() const { return FileContent(UserFile("history")); }
+    std::string HistoryFile() const
+    {
+        WaitForListFiles();
+        return FileContent(UserFile("history"));
+    }
     std::string SearchEntry(const std::string& words) const
     {
         return "0\n" + words + " - YouTube\n" + Site.HttpOrigin() + "/results?q=" + words + "\n";
@@ -65,7 +69,7 @@ TEST_F(HistoryTest, ADoubleClickOrReturnOpensTheEntryOfItsRowInANewTab)
     EXPECT_EQ(Page(3).SearchText, "old words");   // before its results arrive
     EXPECT_TRUE(History().isVisible());
     ASSERT_TRUE(WaitForCaption(3, "old words"));
-    EXPECT_EQ(History().ListBox1->item(0)->text().toStdString(), "[S] old words - YouTube");
+    EXPECT_EQ(RowText(History().ListBox1, 0), "[S] old words - YouTube");
 
     History().ListBox1->setCurrentRow(2);   // now "[V] A video"
     QTest::keyClick(History().ListBox1, Qt::Key_Return);

@@ -33,6 +33,7 @@ protected:
     static size_t Bytes(const QString& text) { return size_t(text.toUtf8().size()); }
     std::string FileText(const std::string& name) const
     {
+        WaitForListFiles();
         std::ifstream file(UserFile(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
@@ -64,10 +65,11 @@ TEST_F(LongTitles, EveryListShowsThemCutAndKeepsThemWhole)
     EXPECT_LE(drawn(playlist, [&] { Click(Form->Button29); }), UiStallBound) << "P+";
     EXPECT_LE(drawn(closedTabs, [&] { Form->CloseTab(0); }), UiStallBound) << "the tab closed";
 
-    for (const QListWidget* rows : {bookmarks.ListBox1, playlist.ListBox1, history.ListBox1, closedTabs.ListBox1}) {
-        ASSERT_EQ(rows->count(), 1);
-        EXPECT_LE(Bytes(rows->item(0)->text()), DisplayLimit);
-        EXPECT_GE(Bytes(rows->item(0)->text()), DisplayLimit - 4);
+    for (const QAbstractItemView* rows : std::initializer_list<const QAbstractItemView*>{
+             bookmarks.ListBox1, playlist.ListBox1, history.ListBox1, closedTabs.ListBox1}) {
+        ASSERT_EQ(rows->model()->rowCount(), 1);
+        EXPECT_LE(RowText(rows, 0).size(), DisplayLimit);
+        EXPECT_GE(RowText(rows, 0).size(), DisplayLimit - 4);
     }
     EXPECT_TRUE(bookmarks.BookmarkEntries.at(0).Title == pageTitle + " - YouTube") << "kept whole";
     EXPECT_TRUE(history.HistoryEntries.AtRow(0).Title == videoTitle) << "kept whole";
@@ -104,9 +106,9 @@ TEST_F(LongTitles, ListFilesWithLongTitlesAreShownCutAtStart)
         ReplaceFileAtomically(UserFile("history"), entries);
         ReplaceFileAtomically(UserFile("bookmarks"), entries);
     });
-    for (const QListWidget* rows : {Windows().Form4->ListBox1, Windows().Form10->ListBox1}) {
+    for (const TEntryListView* rows : {Windows().Form4->ListBox1, Windows().Form10->ListBox1}) {
         ASSERT_EQ(rows->count(), 50);
-        EXPECT_LE(Bytes(rows->item(49)->text()), DisplayLimit);
+        EXPECT_LE(RowText(rows, 49).size(), DisplayLimit);
     }
     EXPECT_TRUE(Windows().Form4->BookmarkEntries.at(49).Title == title) << "kept whole";
 }

@@ -1,9 +1,10 @@
 #include "browser/windows/tform11.h"
 
-#include "foundation/displaytext.h"
-#include "foundation/windows/utf8text.h"
 #include "foundation/windows/windowhelpers.h"
+#include "lists/windows/listwidgets.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 TForm11::TForm11()
@@ -18,31 +19,36 @@ TForm11::TForm11()
     Button1->setGeometry(264, 4, 32, 25);
     Button2 = new QPushButton(">", this);
     Button2->setGeometry(304, 4, 32, 25);
-    ListBox1 = new TListBox(this);
+    ListBox1 = new TEntryListView(this);
     ListBox1->setGeometry(0, 40, 347, 200);
     ListBox1->OnReturn = [this] { ListBox1DblClick(); };
-    // The filter matches what a row shows.
-    Filter = {CheckBox1, Edit1, ListBox1,
-              [this](int row) { return std::string(DisplayText(ClosedTabs.AtRow(row).Title)); }};
+    Filter = {CheckBox1, Edit1, ListBox1};
+    Filter.Search(&ClosedTabs);
 
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm11::CheckBox1Change);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm11::Edit1Change);
     connect(Button1, &QPushButton::clicked, this, &TForm11::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm11::ListBox1DblClick);
+    connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm11::ListBox1DblClick);
 
     ClosedTabs.Clear();
+    ListBox1->Model()->Show(&ClosedTabs);
+}
+
+TForm11::~TForm11()
+{
+    delete ListBox1;   // before the entries it shows
 }
 
 void TForm11::AddClosedTab(const TListEntry& entry)
 {
     if (entry.Title.empty() || entry.Link.empty())
         return;   // a blank tab, or a page without a title
-    const int row = ClosedTabs.Record(entry);
+    const int row = ClosedTabs.RowOf(entry);
     if (row < 0)
-        ListBox1->insertItem(0, Utf8(DisplayText(EntryRowText(entry))));
+        ListBox1->Model()->InsertRow(0, [&] { ClosedTabs.Record(entry); });
     else
-        ListBox1->insertItem(0, ListBox1->takeItem(row));
+        ListBox1->Model()->MoveRow(row, 0, [&] { ClosedTabs.Record(entry); });
 }
 
 void TForm11::ReopenClosedTab(int row)
@@ -53,14 +59,14 @@ void TForm11::ReopenClosedTab(int row)
     emit EntryChosen(entry);
     // Found again by its value: the rows are not trusted to be where they were before the
     // new tab opened.
-    const int shownAt = ClosedTabs.Remove(entry);
+    const int shownAt = ClosedTabs.RowOf(entry);
     if (shownAt >= 0)
-        delete ListBox1->takeItem(shownAt);
+        ListBox1->Model()->RemoveRow(shownAt, [&] { ClosedTabs.Remove(entry); });
 }
 
 void TForm11::ListBox1DblClick()
 {
-    const int row = SelectedRow(ListBox1);
+    const int row = ListBox1->SelectedRow();
     if (ClosedTabs.IsEmpty() || row < 0)
         return;
     ReopenClosedTab(row);

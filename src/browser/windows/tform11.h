@@ -1,8 +1,8 @@
 #pragma once
 // The Closed tabs window: finished pages of closed tabs, newest first, for this run only.
 
-#include "lists/windows/listwidgets.h"
 #include "lists/recentlist.h"
+#include "lists/windows/entrylistview.h"
 
 #include <QWidget>
 
@@ -14,6 +14,7 @@ class TForm11 : public QWidget {
     Q_OBJECT
 public:
     TForm11();   // FormCreate
+    ~TForm11() override;
 
     // A closed tab's finished page; one without a title or address is not kept.
     void AddClosedTab(const TListEntry& entry);
@@ -31,7 +32,7 @@ public:
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
-    TListBox* ListBox1 = nullptr;
+    TEntryListView* ListBox1 = nullptr;
 
     TRecentList ClosedTabs;   // oldest first, no two equal; row r shows the entry r places from the newest
     int SearchPos = 0;
@@ -44,5 +45,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TListFilterRow Filter;
+    TEntryFilterRow Filter;
 };

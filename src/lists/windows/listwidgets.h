@@ -1,7 +1,8 @@
 #pragma once
-// What the five list windows share on screen: a list box with one selected row that opens
-// its entry on Return, and the filter row (edit box, "IN", "<", ">") wired to the list filter.
-// Included by the windows only.
+// What the list windows of up to a few thousand rows share on screen (the custom playlist,
+// the List window): a list box with one selected row that opens its entry on Return, and
+// the filter row (edit box, "IN", "<", ">") wired to the list filter. The windows of kept
+// entries show them in an entry view (entrylistview.h). Included by the windows only.
 
 #include "lists/listfilter.h"
 #include "lists/orderedlist.h"
@@ -58,6 +59,12 @@ bool MoveSelectedRow(QListWidget* box, std::vector<T>& items, int step)
     return true;
 }
 
+// Return or Enter without a modifier: what opens a list window's selected entry.
+inline bool OpensEntry(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier;
+}
+
 // Arrows move the selection as in any list box; Return and Enter open the selected entry,
 // as a double click does.
 class TListBox final : public QListWidget {
@@ -71,7 +78,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (OpensEntry(event)) {
             if (OnReturn)
                 OnReturn();
             event->accept();

@@ -1,12 +1,16 @@
 #pragma once
 // The History window: every completed load, newest first and without repeats, kept in the
-// file "history".
+// file "history", which a writer thread replaces after each change.
 
 #include "lists/keptlistfile.h"
-#include "lists/windows/listwidgets.h"
+#include "lists/listfilewriter.h"
 #include "lists/recentlist.h"
+#include "lists/windows/entrylistview.h"
 
 #include <QWidget>
+
+#include <chrono>
+#include <string>
 
 class QPushButton;
 
@@ -14,11 +18,19 @@ class TForm10 : public QWidget {
     Q_OBJECT
 public:
     TForm10();   // FormCreate: loads the history
+    ~TForm10() override;   // the last change reaches the file (waited for, bounded)
 
     // A completed load's visit, handed over in completion order.
     void AddVisit(const TListEntry& visit) { AddHistory(visit.Title, visit.Link, visit.IsVideo); }
     void AddHistory(const std::string& title, const std::string& link, bool isVideo);
-    void SaveHistory();
+    // Hands the change just made to the history's writer, which replaces the file after it;
+    // a save that fails says "Cannot save history." (once the tab operations are over).
+    void SaveHistory(TListChange change);
+    // Until every change is in the file, at most `bound`; false when that took longer.
+    bool WaitUntilSaved(std::chrono::milliseconds bound = TListFileWriter::CloseBound) const
+    {
+        return Writer.WaitUntilWritten(bound);
+    }
 
     void CheckBox1Change() { Filter.InsideChanged(SearchPos); }
     void Edit1Change() { Filter.TextChanged(SearchPos); }
@@ -33,7 +45,7 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
-    TListBox* ListBox1 = nullptr;
+    TEntryListView* ListBox1 = nullptr;
 
     TRecentList HistoryEntries;   // oldest first; row r shows the entry r places from the newest
     int SearchPos = 0;
@@ -46,6 +58,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ReportSaveFailed();
+
     TKeptListFile File{"history"};
-    TListFilterRow Filter;
+    TListFileWriter Writer;
+    TEntryFilterRow Filter;
 };

@@ -1,57 +1,40 @@
 #pragma once
-// The Bookmarks window: bookmarked pages in the user's order, kept in the file "bookmarks".
+// The Bookmarks window: bookmarked pages in the user's order, kept in the file "bookmarks",
+// which a writer thread replaces after each change.
 
 #include "lists/keptlistfile.h"
-#include "lists/listentry.h"
-#include "lists/windows/listwidgets.h"
+#include "lists/listfilewriter.h"
+#include "lists/windows/orderedlistwindow.h"
 
-#include <QWidget>
-
+#include <chrono>
 #include <vector>
 
-class QPushButton;
-
-class TForm4 : public QWidget {
+class TForm4 : public TOrderedListWindow {
     Q_OBJECT
 public:
     TForm4();   // FormCreate: loads the list
+    ~TForm4() override;   // the last change reaches the file (waited for, bounded)
 
     // "B+" of the main window: appends, saves, and adds the row.
-    void AddBookmark(const TListEntry& entry);
-    void SaveBookmarks();
-
-    void Button1Click();   // "Delete"
-    void Button2Click() { MoveSelected(-1); }   // "Up"
-    void Button3Click() { MoveSelected(+1); }   // "Down"
-    void CheckBox1Change() { Filter.InsideChanged(SearchPos); }
-    void Edit1Change() { Filter.TextChanged(SearchPos); }
-    void Button4Click() { Filter.Previous(SearchPos); }   // "<"
-    void Button5Click() { Filter.Next(SearchPos); }       // ">"
-    void ListBox1DblClick();
-    void FormResize();
-
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    TListBox* ListBox1 = nullptr;
+    void AddBookmark(const TListEntry& entry) { AppendEntry(entry); }
+    // Hands the change just made to the bookmarks' writer, which replaces the file after it.
+    // A directory that cannot be made says "Could not save bookmarks." at once, a file that
+    // cannot be written once the writer has tried.
+    bool SaveBookmarks(TListChange change);
+    // Until every change is in the file, at most `bound`; false when that took longer.
+    bool WaitUntilSaved(std::chrono::milliseconds bound = TListFileWriter::CloseBound) const
+    {
+        return Writer.WaitUntilWritten(bound);
+    }
 
     std::vector<TListEntry> BookmarkEntries;
-    int SearchPos = -1;
-
-signals:
-    // A double click or Return on a row: its entry is to open in a new tab.
-    void EntryChosen(const TListEntry& entry);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool Save(const TListChange& change) override { return SaveBookmarks(change); }
 
 private:
-    void MoveSelected(int step);
+    void ReportSaveFailed();
 
     TKeptListFile File{"bookmarks"};
-    TListFilterRow Filter;
+    TListFileWriter Writer;
 };
