@@ -305,7 +305,9 @@ private:
     int PressedChannelSlot = -1;
     int TitleLineWidth = 0;   // a watch page's title line, as wide as its title
     QString ListingNoteText;  // whole, before it is cut to its room
-    QObject* ChannelLinkFilter = nullptr;   // child: sees the slot texts' and OwnerLink's mouse events
+    // Sees the slot texts' and OwnerLink's events. Not a child: it goes with the members it
+    // reads, before the window's children are destroyed (and send their last events).
+    std::unique_ptr<QObject> ChannelLinkFilter;
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;

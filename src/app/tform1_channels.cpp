@@ -40,7 +40,7 @@ constexpr int NoteMilliseconds = 4000;
 // Hands the events of the objects it is installed on to a function.
 class TEventHook final : public QObject {
 public:
-    TEventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook) : QObject(parent), Hook(std::move(hook)) {}
+    explicit TEventHook(std::function<bool(QObject*, QEvent*)> hook) : Hook(std::move(hook)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override { return Hook(watched, event); }
@@ -114,7 +114,7 @@ void TForm1::CreateChannelControls()
     // release on it open the channel, the pointer shows a hand over it; anywhere else the
     // text box behaves as before.
     const Qt::CursorShape textCursor = infotext[0]->viewport()->cursor().shape();
-    ChannelLinkFilter = new TEventHook(this, [this, textCursor](QObject* watched, QEvent* event) {
+    ChannelLinkFilter = std::make_unique<TEventHook>([this, textCursor](QObject* watched, QEvent* event) {
         if (watched == OwnerLink)
             return OwnerLinkEvent(event);
         for (int k = 0; k < SlotCount; ++k) {
@@ -138,10 +138,10 @@ void TForm1::CreateChannelControls()
     });
     for (QPlainTextEdit* box : infotext) {
         box->viewport()->setMouseTracking(true);
-        box->viewport()->installEventFilter(ChannelLinkFilter);
+        box->viewport()->installEventFilter(ChannelLinkFilter.get());
         box->document()->setUndoRedoEnabled(false);   // read only: its texts are never undone
     }
-    OwnerLink->installEventFilter(ChannelLinkFilter);
+    OwnerLink->installEventFilter(ChannelLinkFilter.get());
 }
 
 void TForm1::ShowSlotTextAndLink(int slot, const TTabPage& page, const TResultItem& item, const std::string& separator)
