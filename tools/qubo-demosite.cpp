@@ -5,11 +5,16 @@
 // "foxes", "bears", "frogs" and "bees", twenty results each. With REALPAGES, real pages of the site are routed too:
 // search-github-1.html as the search for "github", watch-CODE.html as that video. With
 // MODERNPAGES, real responses of the site's layout of today too: the search for "superman" with
-// its next batch, a watch page, and a video inside a Mix.
-//   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]
+// its next batch, a watch page, and a video inside a Mix. With CHANNELPAGES (by default the
+// folder "channelpages" beside REALPAGES, when there is one), two real channels' videos pages
+// with a next batch, their pictures served by the demo; every third "cats" result is by one of
+// them and links to it.
+//   qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES [CHANNELPAGES]]]
 // ORIGIN is where qubo-localsite will serve it (thumbnail addresses point there).
 
+#include "foundation/textroutines.h"
 #include "foundation/wholefiles.h"
+#include "loading/channelpage.h"
 #include "localsite/sitepages.h"
 
 #include <QCommandLineParser>
@@ -33,6 +38,79 @@ void Write(const std::filesystem::path& path, const std::string& bytes)
     }
 }
 
+// The demo's real channels: videos pages the site served (tests/fixtures/channelpages).
+struct TDemoChannel {
+    const char* Name;
+    const char* Id;
+    const char* File;
+};
+constexpr TDemoChannel DemoChannels[] = {
+    {"Creative Commons", "UCTwECeGqMZee77BjdoYtI2Q", "channel-videos-UCTwECeGqMZee77BjdoYtI2Q-2026.json"},
+    {"ProgrammingKnowledge", "UCs6nmQViDpUw0nuIx9c_WvA", "channel-videos-UCs6nmQViDpUw0nuIx9c_WvA-2023.html"},
+};
+constexpr const char* DemoBatch = "channel-videos-UCTwECeGqMZee77BjdoYtI2Q-2026-continuation.json";
+
+// The body with every picture of the site's picture hosts ("https://i.ytimg.com/",
+// "https://i1.ytimg.com/" ...) pointed at the demo.
+std::string WithDemoPictures(std::string body, const std::string& origin)
+{
+    std::vector<std::string> hosts = {"https://i.ytimg.com/"};
+    for (char n = '1'; n <= '9'; ++n)
+        hosts.push_back(std::string("https://i") + n + ".ytimg.com/");
+    for (const std::string& remote : hosts)
+        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + origin.size() + 1))
+            body.replace(at, remote.size(), origin + "/");
+    return body;
+}
+
+std::string EscapedMarkup(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Writes a channel page or batch, routed as `route`; for each of its videos a numbered picture
+// under the address the program reads from it, and a small watch page.
+void WriteChannelAnswer(const std::filesystem::path& source, const std::string& origin,
+                        const std::filesystem::path& folder, const std::string& route, std::ofstream& routes,
+                        int& pictures)
+{
+    const TFileRead read = ReadWholeFile(source.string());
+    if (!read.Read()) {
+        std::cerr << "qubo-demosite: cannot read " << source.string() << "\n";
+        std::exit(1);
+    }
+    const std::string body = WithDemoPictures(read.Bytes, origin);
+    const std::string name = "channel-" + source.filename().string();
+    Write(folder / name, body);
+    routes << route << "\t" << name << (name.ends_with(".json") ? "\tapplication/json" : "") << "\n";
+
+    TChannelVideosAnswer answer;
+    size_t examined = 0;
+    ReadChannelVideos(body, nullptr, answer, {}, examined);
+    for (const TResultItem& video : answer.Videos) {
+        const std::string address = DecodeEntities(video.ThumbURL);
+        if (!address.starts_with(origin + "/"))
+            continue;
+        const std::string file = "thumb/channel-" + video.Code + ".png";
+        Write(folder / file, ThumbnailPicture(pictures++));
+        routes << address.substr(origin.size()) << "\t" << file << "\timage/png\n";
+        const std::string title = EscapedMarkup(video.Title);
+        Write(folder / ("channel-watch-" + video.Code + ".html"),
+              WatchPage(title, title, "A video of a channel: its title as the site wrote it, the rest made up.", {}));
+        routes << "/watch?v=" << video.Code << "\tchannel-watch-" << video.Code << ".html\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,8 +120,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
-    if (!parser.parse(arguments) || parser.positionalArguments().size() < 2 || parser.positionalArguments().size() > 4) {
-        std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES]]\n";
+    if (!parser.parse(arguments) || parser.positionalArguments().size() < 2 || parser.positionalArguments().size() > 5) {
+        std::cerr << "usage: qubo-demosite ORIGIN FOLDER [REALPAGES [MODERNPAGES [CHANNELPAGES]]]\n";
         return 2;
     }
     const QStringList given = parser.positionalArguments();
@@ -52,6 +130,11 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, argv);   // fonts for the numbers on the pictures
     const std::string origin = given[0].toStdString();
     const std::filesystem::path folder = path(given[1]);
+    std::filesystem::path channelPages;
+    if (given.size() == 5)
+        channelPages = path(given[4]);
+    else if (given.size() >= 3 && std::filesystem::is_directory(path(given[2]).parent_path() / "channelpages"))
+        channelPages = path(given[2]).parent_path() / "channelpages";
     std::filesystem::create_directories(folder / "thumb");
     std::ofstream routes(folder / "routes");
 
@@ -68,6 +151,11 @@ int main(int argc, char** argv)
         r.Code = "cat" + std::to_string(i);
         r.Title = titles[i];
         r.Channel = i % 3 == 0 ? "Cat Channel" : i % 3 == 1 ? "Animal Planet Fan" : "Whiskers TV";
+        if (!channelPages.empty() && i % 3 == 0) {
+            const TDemoChannel& channel = DemoChannels[size_t(i / 3 % 2)];
+            r.Channel = channel.Name;
+            r.ChannelPath = std::string("/channel/") + channel.Id;
+        }
         r.Duration = std::to_string(2 + i % 9) + ":" + (i % 2 ? "07" : "45");
         r.Age = std::to_string(1 + i % 6) + " years ago";
         r.Views = std::to_string(1000 + 1371 * i) + " views";
@@ -155,6 +243,15 @@ int main(int argc, char** argv)
         routes << "/watch?v=e9vrfEoc8_g\t" << (modern / "watch-GJLlxj_dtq8-2025.html").string() << "\n";
         routes << "/watch?v=FAqYW76GLPA&list=RDFAqYW76GLPA\t" << (modern / "watch-FAqYW76GLPA-list-2026.json").string()
                << "\tapplication/json\n";
+    }
+    if (!channelPages.empty()) {
+        int pictures = 200;
+        for (const TDemoChannel& channel : DemoChannels)
+            WriteChannelAnswer(channelPages / channel.File, origin, folder, std::string("/channel/") + channel.Id + "/videos",
+                               routes, pictures);
+        // Any channel's next batch is the first one's.
+        WriteChannelAnswer(channelPages / DemoBatch, origin, folder, "POST /youtubei/v1/browse?prettyPrint=false", routes,
+                           pictures);
     }
     std::cout << "wrote " << (folder / "routes").string() << "\n";
     return 0;

@@ -73,6 +73,7 @@ TForm1::TForm1()
         picture->setScaledContents(true);
         infoimg[size_t(k)] = picture;
     }
+    CreateChannelControls();   // the channels' links live in the slots' texts
 
     // Loads decode their page's thumbnails before they are done. A picture the results view
     // finds missing arrives decoded on the loader's thread; it is drawn on this thread, into

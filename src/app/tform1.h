@@ -7,6 +7,7 @@
 #include "foundation/deferredsave.h"
 #include "foundation/records.h"
 #include "lists/playlist.h"
+#include "lists/subscriptions.h"
 #include "loading/loadset.h"
 #include "playback/processpool.h"
 
@@ -57,6 +58,7 @@ public:
     QPushButton* Button33 = nullptr;   // "XT" Closed tabs
     QPushButton* Button27 = nullptr;   // "W"  Open YT link
     QPushButton* Button24 = nullptr;   // "A"  About
+    QPushButton* SubscriptionsButton = nullptr;   // "S" Subscriptions (the window)
     QLineEdit* Edit2 = nullptr;        // address box
 
     // Page bar.
@@ -71,7 +73,10 @@ public:
     QPushButton* Button31 = nullptr;   // ">IA" Play all in list, from this video
     QLineEdit* search = nullptr;
     std::array<QPushButton*, MaxPagerLinks> PagerButtons{};   // Button1 ... Button8
-    QLineEdit* Edit1 = nullptr;        // title line
+    QLineEdit* Edit1 = nullptr;        // title line; on a channel or What's new page, its name
+    QPushButton* SubscribeButton = nullptr;   // "S+" beside the channel of a channel or watch page
+    QLabel* OwnerLink = nullptr;       // a watch page's channel, a link beside the title line
+    QLabel* ListingNote = nullptr;     // a line in the page bar: What's new's failed channels
 
     QScrollBar* ScrollBar1 = nullptr;
     QLabel* Label1 = nullptr;          // measures the title line's text
@@ -213,6 +218,21 @@ public:
     // Replaceable in tests: the "Confirm" / "Are you sure?" question of Close all tabs.
     std::function<bool()> ConfirmCloseAll;
 
+    // Channels and What's new.
+    // Opens a channel's videos (any link ChannelVideosURL reads) in the current tab, or in a
+    // new tab behind the current one, as a thumbnail's click and middle click open a video.
+    void OpenChannel(const std::string& link, bool inNewTab);
+    // A new, current tab of What's new over the subscriptions.
+    void OpenWhatsNew();
+    void SubscribeButtonClick();   // "S+" and Control+Shift+S
+    // What became of a subscription S+ asked for, shown beside S+.
+    void ShowSubscribeOutcome(const TListEntry& channel, TSubscribeOutcome outcome);
+    // A short note beside a button (a tooltip under it, for a few seconds), for what a click
+    // did that shows nowhere else.
+    void ShowNote(QWidget* beside, const QString& text);
+    // Set where the windows are connected: the subscribed channels a What's new load reads.
+    std::function<std::vector<TListEntry>()> SubscribedChannels;
+
 signals:
     // A load completed: its page's title and address, for the history.
     void VisitCompleted(const TListEntry& visit);
@@ -222,6 +242,8 @@ signals:
     void ReopenClosedTabRequested();
     // "B+" and "P+".
     void BookmarkAdded(const TListEntry& entry);
+    // "S+": the channel of the current page is to be subscribed to.
+    void SubscribeRequested(const TListEntry& channel);
     void PlaylistItemAdded(const TPlaylistItem& item);
     // What the windows mirroring the current tab show: its description, its list (members,
     // title, the current video's position), the list position stepped to, its download log.
@@ -246,6 +268,22 @@ protected:
 
 private:
     void CreateControls();
+    void CreateChannelControls();
+    // The page bar's channel parts for the current, finished page: the channel page's or
+    // What's new's name in the search box's place, a watch page's channel beside its title, S+,
+    // and What's new's failed channels after its pager; every one hidden for a page of another kind.
+    void ShowChannelControls(const TTabPage& page);
+    void HideChannelControls();
+    // Their places: a watch page's title line narrower where the window leaves no room for its
+    // channel and S+ beside it, the failed channels cut to the room left. Run again when the
+    // window's width changes.
+    void PlaceChannelControls();
+    // The slot's text with its channel's name as a link where the item names a channel.
+    void ShowSlotTextAndLink(int slot, const TTabPage& page, const TResultItem& item, const std::string& separator);
+    // A mouse event on a slot's text: a press and release on the channel's name open it.
+    bool SlotTextMouseEvent(int slot, QEvent* event);
+    // OwnerLink's middle click and keys.
+    bool OwnerLinkEvent(QEvent* event);
     QPushButton* MakeButton(const char* caption, const char* hint, int left, int top, int width, int height);
     // Takes over finished loads, detaches a running load of the tab, and puts its record
     // into the loading state.
@@ -268,6 +306,21 @@ private:
     void SelectNeighbourTab(int delta);       // Control+Tab and the like; round the ends
 
     std::unique_ptr<TThumbnailLoader> ThumbnailLoader;
+    // Per slot: the channel its text links to (empty: none), and where the name sits in the
+    // text box (characters).
+    struct TSlotChannel {
+        QString Text;
+        std::string Link;
+        int Start = 0;
+        int Length = 0;
+    };
+    std::array<TSlotChannel, SlotCount> SlotChannels{};
+    int PressedChannelSlot = -1;
+    int TitleLineWidth = 0;   // a watch page's title line, as wide as its title
+    QString ListingNoteText;  // whole, before it is cut to its room
+    // Sees the slot texts' and OwnerLink's events. Not a child: it goes with the members it
+    // reads, before the window's children are destroyed (and send their last events).
+    std::unique_ptr<QObject> ChannelLinkFilter;
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;

@@ -55,11 +55,13 @@ void TForm1::CreateControls()
     Button33 = toolbar("XT", "Closed tabs", 568);
     Button27 = toolbar("W", "Open YT link", 608);
     Button24 = toolbar("A", "About", 648);
+    // At the row's end, so that the buttons before it keep their places.
+    SubscriptionsButton = toolbar("S", "Subscriptions", 688);
     for (QPushButton* button : {Button12, Button13, Button14, Button15, Button25, Button17, Button18, Button29})
         button->setEnabled(false);
 
     Edit2 = new QLineEdit(this);
-    Edit2->setGeometry(688, ToolbarTop, 108, 17);
+    Edit2->setGeometry(728, ToolbarTop, 800 - 728, 17);
     SetFontHeight(Edit2, 8);
     // Clicked into to select and copy the address; the focus does not fall into it when the
     // search box hides while a page loads (it would select it all and show its end).
@@ -82,6 +84,8 @@ void TForm1::CreateControls()
     Button28->show();   // the renderer hides it on its first run
     for (int k = 0; k < 8; ++k)
         PagerButtons[size_t(k)] = pageBar("0", "", 336 + 40 * k);
+    // Placed beside the channel's name by the renderer.
+    SubscribeButton = pageBar("S+", "Subscribe to the channel (Ctrl+Shift+S)", 0);
 
     search = new QLineEdit(this);
     search->setGeometry(8, PageBarTop, 304, 23);
@@ -125,6 +129,7 @@ void TForm1::CreateControls()
     connect(Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
     connect(Button21, &QPushButton::clicked, this, &TForm1::Button21Click);
     connect(Button22, &QPushButton::clicked, this, &TForm1::Button22Click);
+    connect(SubscribeButton, &QPushButton::clicked, this, &TForm1::SubscribeButtonClick);
     connect(PagerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(PagerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(PagerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/siteaddresses.h"
+#include "loading/channeladdress.h"
 #include "loading/tabcaption.h"
 
 #include <QApplication>
@@ -60,8 +61,22 @@ void TForm1::StartSearch(const std::string& url, int tab)
     // What the view shows while the load runs is set here, not by the worker.
     page.SearchURL = url;
     page.IsWatchPage = false;
+    page.Listing = ListingKindOfTarget(url);
 
-    Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+    // A channel's or What's new's target is kept where a search URL is (steps, session, lists),
+    // so every start of a page that is no watch page comes here and goes by the target.
+    switch (page.Listing) {
+    case TListingKind::SearchResults:
+        Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+        break;
+    case TListingKind::ChannelVideos:
+        Loads.StartChannel(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+        break;
+    case TListingKind::WhatsNew:
+        Loads.StartWhatsNew(tab, url, SubscribedChannels ? SubscribedChannels() : std::vector<TListEntry>(), page,
+                            NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+        break;
+    }
     RefreshRequested = false;   // the refresh belongs to this one load
 }
 

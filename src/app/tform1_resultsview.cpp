@@ -3,7 +3,6 @@
 
 #include "app/tform1.h"
 #include "browser/resultslayout.h"
-#include "browser/resultslottext.h"
 #include "browser/thumbnailpictures.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/displaytext.h"
@@ -12,6 +11,7 @@
 #include "foundation/siteaddresses.h"
 #include "foundation/textroutines.h"
 #include "foundation/windows/utf8text.h"
+#include "loading/channeladdress.h"
 #include "loading/thumbnailloader.h"
 
 #include <QFontMetrics>
@@ -36,6 +36,7 @@ void TForm1::HidePageBar()
     for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
         button->hide();
     Edit1->hide();
+    HideChannelControls();
     for (QPushButton* button : {Button12, Button13, Button14, Button15, Button17, Button18, Button25, Button29})
         button->setEnabled(false);
 }
@@ -51,16 +52,6 @@ void ShowLineText(QLineEdit* edit, const QString& text, bool caretAtStart)
     edit->setText(text);
     if (caretAtStart)
         edit->setCursorPosition(0);
-}
-
-// The same for a result's text box, whose caret goes back to the start on every render.
-void ShowSlotText(QPlainTextEdit* box, const QString& text)
-{
-    if (box->toPlainText() != text)
-        box->setPlainText(text);
-    QTextCursor caret = box->textCursor();
-    caret.setPosition(0);
-    box->setTextCursor(caret);
 }
 
 } // namespace
@@ -103,7 +94,8 @@ void TForm1::RenderPage()
     const std::string_view description = DisplayText(page->Description, DescriptionDisplayLimit);
     emit DescriptionChanged(page->PlainTexts ? std::string(description) : DecodeEntities(description));
 
-    search->setVisible(!page->IsWatchPage);
+    // A channel or What's new page shows its name in the search box's place.
+    search->setVisible(!page->IsWatchPage && page->Listing == TListingKind::SearchResults);
     ShowLineText(search, Utf8(DisplayText(page->SearchText)), false);
 
     page->ListPos = ListPosition(page->ListMembers, page->VideoCode);
@@ -121,7 +113,8 @@ void TForm1::RenderPage()
         separator = " - ";
         for (QPushButton* button : {Button9, Button10, Button19, Button20, Button21, Button22, Button23, Button28, Button31})
             button->hide();
-        Edit1->hide();
+        if (page->Listing == TListingKind::SearchResults)
+            Edit1->hide();
     } else {
         for (QPushButton* button : PagerButtons)
             button->hide();
@@ -147,6 +140,8 @@ void TForm1::RenderPage()
         }
     }
 
+    ShowChannelControls(*page);
+
     emit DownloadLogChanged(page->DownloadLog);
 
     const std::string cacheDir = CurrentSettings().TMP;
@@ -161,7 +156,7 @@ void TForm1::RenderPage()
         if (!picture)
             AddMissingThumbnail(missing, item, thumbnailSize);
 
-        ShowSlotText(infotext[size_t(k)], Utf8(DisplayText(ResultSlotText(item, separator, page->PlainTexts))));
+        ShowSlotTextAndLink(k, *page, item, separator);
     }
     if (ThumbnailLoader)
         ThumbnailLoader->Request(std::move(missing));   // together, so they are fetched side by side
@@ -204,6 +199,7 @@ void TForm1::ThumbnailArrived(const std::string& code, QSize size, const QImage&
 
 void TForm1::LayoutSlots()
 {
+    PlaceChannelControls();
     TTabPage* page = CurrentPage();
     // A failed page shows no slot: its items may be those of an unfinished scrape.
     if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed) {
@@ -314,7 +310,7 @@ void TForm1::OpenPagerLink(int k)
     TTabPage* page = CurrentPage();
     if (!page || k >= page->PagerCount || size_t(k) >= page->PagerLinks.size())
         return;
-    StartSearch(PagerLinkURL(page->PagerLinks[size_t(k)].Query), CurrentTab());
+    StartSearch(PagerLinkTarget(page->PagerLinks[size_t(k)]), CurrentTab());
     page->ScrollPos = 0;
     RenderPage();
 }

@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/siteaddresses.h"
+#include "loading/channeladdress.h"
 #include "loading/tabcaption.h"
 
 #include <QPushButton>
@@ -42,7 +43,8 @@ void TForm1::OpenInNewTab(bool isVideo, const std::string& link, bool activate)
         StartVideo(link, tab);
     } else {
         // The search words show in the box before the results arrive.
-        Pages[size_t(tab)]->SearchText = QueryFromSearchURL(link);
+        if (ListingKindOfTarget(link) == TListingKind::SearchResults)
+            Pages[size_t(tab)]->SearchText = QueryFromSearchURL(link);
         StartSearch(link, tab);
     }
 }

@@ -108,6 +108,15 @@ void TWindows::Connect()
     QObject::connect(Form8, &TForm8::LinkChosen, main, &TForm1::OpenEntry);
     QObject::connect(Form5, &TForm5::MemberChosen, main, &TForm1::OpenListMember);
 
+    // Subscriptions: S+ of the main window goes to the Subscriptions window, which says what
+    // became of it and opens channels and What's new; a What's new load reads the list.
+    QObject::connect(main->SubscriptionsButton, &QPushButton::clicked, Form12, [this] { ShowAndRaise(Form12); });
+    QObject::connect(main, &TForm1::SubscribeRequested, Form12, &TForm12::Subscribe);
+    QObject::connect(Form12, &TForm12::Subscribed, main, &TForm1::ShowSubscribeOutcome);
+    QObject::connect(Form12, &TForm12::EntryChosen, main, &TForm1::OpenEntry);
+    QObject::connect(Form12, &TForm12::WhatsNewRequested, main, &TForm1::OpenWhatsNew);
+    main->SubscribedChannels = [this] { return Subscriptions.Entries; };
+
     // The Prefs window hides these while it is open and brings them back.
     Form3->SetMainWindow(main);
     for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form5, Form8, Form9, Form10, Form11, Form12})

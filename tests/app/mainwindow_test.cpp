@@ -29,11 +29,11 @@ TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
     EXPECT_EQ(Form->Button31->toolTip().toStdString(), "Play all in list, from this video");
     EXPECT_EQ(Form->PagerButtons[7]->x(), 616);
     EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(784, 102, 16, 448));
-    EXPECT_EQ(Form->Edit2->width(), 800 - 688);
+    EXPECT_EQ(Form->Edit2->width(), 800 - 728);   // after "S" (Subscriptions) at 688
 
     Form->resize(1000, 600);
     ASSERT_TRUE(WaitFor([&] { return Form->width() == 1000; }));
-    EXPECT_EQ(Form->Edit2->width(), 1000 - 688);
+    EXPECT_EQ(Form->Edit2->width(), 1000 - 728);
     EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(984, 102, 16, 498));
     EXPECT_EQ(Form->tabs->Width(), 1000);
 }

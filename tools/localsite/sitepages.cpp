@@ -23,8 +23,8 @@ std::string SearchItem(const TFakeResult& r)
     item += "</a></div><div class=\"yt-lockup-content\"><h3 class=\"yt-lockup-title \">"
             "<a href=\"" + link + "\" class=\"yt-uix-tile-link yt-ui-ellipsis yt-ui-ellipsis-2 yt-uix-sessionlink\" title=\""
             + r.Title + "\" dir=\"ltr\">" + r.Title + "</a></h3>"
-            "<div class=\"yt-lockup-byline \"><a href=\"/user/" + r.Channel + "\" class=\"yt-uix-sessionlink\">" + r.Channel
-            + "</a></div>";
+            "<div class=\"yt-lockup-byline \"><a href=\"" + (r.ChannelPath.empty() ? "/user/" + r.Channel : r.ChannelPath)
+            + "\" class=\"yt-uix-sessionlink\">" + r.Channel + "</a></div>";
     if (r.IsList)
         item += "<span class=\"formatted-video-count-label\"><b>" + r.VideoCount + "</b> videos</span>";
     item += "<div class=\"yt-lockup-meta \"><ul class=\"yt-lockup-meta-info\"><li>" + r.Age + "</li><li>" + r.Views

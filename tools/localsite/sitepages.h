@@ -15,6 +15,7 @@ struct TFakeResult {
     std::string Snippet = "A snippet of the description.";
     bool IsList = false;
     std::string VideoCount;
+    std::string ChannelPath{};   // the byline's link, e.g. "/channel/UC..."; empty: "/user/" + Channel
 };
 
 struct TFakePagerLink {
