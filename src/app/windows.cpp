@@ -72,7 +72,7 @@ void TWindows::Connect()
     // button, a download starting, the Prefs window bringing it back), and where the user
     // left it afterwards.
     for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form9,
-                                                           Form10, Form11})
+                                                           Form10, Form11, Form12})
         PlaceOverOnFirstShow(window, main);
 
     // Buttons that only open a window show it and bring it to the front.

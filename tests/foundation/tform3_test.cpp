@@ -221,13 +221,13 @@ TEST_F(PrefsWindow, ExternalDownloaderFollowsTheBoxAtOnceThoughTheSaveFails)
 TEST_F(PrefsWindow, ClosingBringsBackExactlyTheWindowsThatWereVisible)
 {
     QWidget mainWindow;
-    QWidget windows[6];   // Bookmarks, List, Open link, Custom playlist, History, Closed tabs
+    QWidget windows[TForm3::MaxRestorableWindows];   // Bookmarks, List, Open link, Custom playlist, History, Closed tabs, Subscriptions
     auto form = CreateForm();
     form->SetMainWindow(&mainWindow);
     for (QWidget& window : windows)
         form->RegisterRestorableWindow(&window);
     QWidget seventh;
-    form->RegisterRestorableWindow(&seventh);   // beyond the six: not managed
+    form->RegisterRestorableWindow(&seventh);   // beyond those: not managed
     mainWindow.show();
     windows[0].show();
     windows[1].show();
@@ -242,8 +242,8 @@ TEST_F(PrefsWindow, ClosingBringsBackExactlyTheWindowsThatWereVisible)
 
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(mainWindow.isVisible());
-    const bool expected[6] = {true, true, false, false, true, false};
-    for (int i = 0; i < 6; ++i)
+    const bool expected[TForm3::MaxRestorableWindows] = {true, true, false, false, true, false, false};
+    for (int i = 0; i < TForm3::MaxRestorableWindows; ++i)
         EXPECT_EQ(windows[i].isVisible(), expected[i]) << i;
 }
 

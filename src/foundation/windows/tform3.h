@@ -28,7 +28,7 @@ public:
     // have a file that cannot be deleted.
     static std::function<bool(const std::string& path)> RemoveCacheFile;
 
-    static constexpr int MaxRestorableWindows = 6;
+    static constexpr int MaxRestorableWindows = 7;   // the six list and link windows, and Subscriptions
 
     TForm3();
 
