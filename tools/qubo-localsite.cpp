@@ -8,7 +8,7 @@
 // requests it received are then written to that file, one "METHOD TARGET" a line.
 
 #include "foundation/wholefiles.h"
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 #include "localsite/localsite.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "browser/session.h"
 
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 
 std::string SessionFileText(const TSession& session)
 {

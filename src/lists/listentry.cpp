@@ -1,6 +1,6 @@
 #include "lists/listentry.h"
 
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 
 std::string_view KindPrefix(const TListEntry& entry)
 {

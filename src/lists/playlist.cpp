@@ -1,7 +1,7 @@
 #include "lists/playlist.h"
 
 #include "foundation/siteaddresses.h"
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "foundation/wholefiles.h"
 #include "foundation/httpclient.h"
 #include "foundation/settings.h"
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 #include "support/testfiles.h"
 #include "support/inbackground.h"
 #include "support/waitfor.h"

@@ -1,7 +1,7 @@
 // List entries: their row prefix, their three-line file form, and the newest-first and
 // user-ordered lists built on them.
 
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 #include "lists/listentry.h"
 #include "lists/orderedlist.h"
 #include "lists/playlist.h"

@@ -1,4 +1,4 @@
-#include "lists/filelines.h"
+#include "foundation/filelines.h"
 
 std::vector<std::string_view> FileLineViews(std::string_view bytes)
 {
