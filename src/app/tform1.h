@@ -6,6 +6,7 @@
 #include "browser/thumbnailpictures.h"
 #include "foundation/deferredsave.h"
 #include "foundation/records.h"
+#include "lists/addnotes.h"
 #include "lists/playlist.h"
 #include "lists/subscriptions.h"
 #include "loading/loadset.h"
@@ -230,6 +231,9 @@ public:
     // A short note beside a button (a tooltip under it, for a few seconds), for what a click
     // did that shows nowhere else.
     void ShowNote(QWidget* beside, const QString& text);
+    // What became of the page "B+" or "P+" added, said beside the button.
+    void ShowBookmarkOutcome(TAddOutcome outcome);
+    void ShowPlaylistOutcome(TAddOutcome outcome);
     // Set where the windows are connected: the subscribed channels a What's new load reads.
     std::function<std::vector<TListEntry>()> SubscribedChannels;
 

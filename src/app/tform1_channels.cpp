@@ -6,6 +6,7 @@
 #include "browser/resultslottext.h"
 #include "foundation/displaytext.h"
 #include "foundation/windows/utf8text.h"
+#include "lists/addnotes.h"
 #include "loading/channeladdress.h"
 #include "loading/whatsnew.h"
 
@@ -71,20 +72,6 @@ bool PointIsOnText(const QPlainTextEdit* box, QPoint point, int start, int end)
             return true;
     }
     return false;
-}
-
-QString SubscribeOutcomeText(const TListEntry& channel, TSubscribeOutcome outcome)
-{
-    const QString name = Utf8(DisplayText(channel.Title));
-    switch (outcome) {
-    case TSubscribeOutcome::Added:
-        return QString("Subscribed to %1.").arg(name);
-    case TSubscribeOutcome::AlreadySubscribed:
-        return QString("Already subscribed to %1.").arg(name);
-    case TSubscribeOutcome::NotSaved:
-        break;
-    }
-    return QString("Subscribed to %1, but the subscriptions could not be saved.").arg(name);
 }
 
 } // namespace
@@ -351,7 +338,7 @@ void TForm1::SubscribeButtonClick()
 void TForm1::ShowSubscribeOutcome(const TListEntry& channel, TSubscribeOutcome outcome)
 {
     ShowNote(SubscribeButton->isVisible() ? static_cast<QWidget*>(SubscribeButton) : SubscriptionsButton,
-             SubscribeOutcomeText(channel, outcome));
+             Utf8(SubscribeNote(DisplayText(channel.Title), outcome)));
 }
 
 void TForm1::ShowNote(QWidget* beside, const QString& text)

@@ -3,6 +3,9 @@
 
 #include "app/tform1.h"
 #include "foundation/textroutines.h"
+#include "foundation/windows/utf8text.h"
+
+#include <QPushButton>
 #include "lists/listwindowtext.h"
 
 void TForm1::Button15Click()
@@ -63,6 +66,16 @@ void TForm1::Button29Click()
     if (!page || !page->IsWatchPage)
         return;
     emit PlaylistItemAdded({CutAtAmpersand(page->VideoCode), page->VideoTitle});
+}
+
+void TForm1::ShowBookmarkOutcome(TAddOutcome outcome)
+{
+    ShowNote(Button15, Utf8(BookmarkNote(outcome)));
+}
+
+void TForm1::ShowPlaylistOutcome(TAddOutcome outcome)
+{
+    ShowNote(Button29, Utf8(PlaylistNote(outcome)));
 }
 
 void TForm1::WriteDefaultPlaylist()

@@ -88,7 +88,9 @@ void TWindows::Connect()
     QObject::connect(main, &TForm1::TabClosed, Form11, &TForm11::AddClosedTab);
     QObject::connect(main, &TForm1::ReopenClosedTabRequested, Form11, [this] { Form11->ReopenClosedTab(0); });
     QObject::connect(main, &TForm1::BookmarkAdded, Form4, &TForm4::AddBookmark);
-    QObject::connect(main, &TForm1::PlaylistItemAdded, Form9, &TForm9::AddItem);
+    QObject::connect(Form4, &TForm4::BookmarkAdded, main, &TForm1::ShowBookmarkOutcome);
+    QObject::connect(main, &TForm1::PlaylistItemAdded, Form9, &TForm9::AddItemFromPage);
+    QObject::connect(Form9, &TForm9::ItemAddedFromPage, main, &TForm1::ShowPlaylistOutcome);
     QObject::connect(main, &TForm1::DescriptionChanged, Form2, &TForm2::ShowDescription);
     QObject::connect(main, &TForm1::ListChanged, Form5, &TForm5::FillListWindow);
     QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);

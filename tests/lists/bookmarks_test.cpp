@@ -7,9 +7,11 @@
 #include "foundation/windows/tform3.h"
 #include "lists/windows/tform10.h"
 #include "lists/windows/tform4.h"
+#include "lists/windows/tform9.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <filesystem>
 
@@ -159,4 +161,29 @@ TEST_F(BookmarksTest, PrefsHidesTheListWindowsAndBringsBackThoseThatWereOpen)
     EXPECT_FALSE(Windows().Form11->isVisible());
     EXPECT_EQ(Rows(Bookmarks().ListBox1), std::vector<std::string>{"[S] kept - YouTube"});
     EXPECT_EQ(Rows(Windows().Form10->ListBox1), std::vector<std::string>{"[S] kept - YouTube"});
+}
+
+// "B+" and "P+" say beside themselves what became of the page, also when a second click adds
+// it again.
+TEST_F(BookmarksTest, BPlusAndPPlusSayWhatTheyAddedAndWhenItWasAlreadyTheLast)
+{
+    ServeWatch("v1", "Video one");
+    OpenVideo("v1");
+    const struct {
+        QPushButton* button;
+        const char* first;
+        const char* again;
+    } cases[] = {
+        {Form->Button15, "Added to the bookmarks.", "Added again: it was already the last bookmark."},
+        {Form->Button29, "Added to the custom playlist.",
+         "Added again: it was already the last video of the custom playlist."},
+    };
+    for (const auto& c : cases) {
+        Click(c.button);
+        EXPECT_TRUE(WaitFor([&] { return QToolTip::text() == c.first; })) << QToolTip::text().toStdString();
+        Click(c.button);
+        EXPECT_TRUE(WaitFor([&] { return QToolTip::text() == c.again; })) << QToolTip::text().toStdString();
+    }
+    EXPECT_EQ(Rows(Bookmarks().ListBox1), (std::vector<std::string>{"[V] Video one - YouTube", "[V] Video one - YouTube"}));
+    EXPECT_EQ(Windows().Form9->PlaylistItems.size(), 2u);
 }

@@ -24,6 +24,15 @@ TForm4::~TForm4()
     Writer.Finish(TListFileWriter::CloseBound);
 }
 
+void TForm4::AddBookmark(const TListEntry& entry)
+{
+    const bool again = !BookmarkEntries.empty() && BookmarkEntries.back() == entry;
+    if (!AppendEntry(entry))
+        emit BookmarkAdded(TAddOutcome::NotSaved);
+    else
+        emit BookmarkAdded(again ? TAddOutcome::AddedAgain : TAddOutcome::Added);
+}
+
 bool TForm4::SaveBookmarks(TListChange change)
 {
     const bool canSave = File.CanSave(true);

@@ -137,6 +137,15 @@ void TForm9::AddItem(const TPlaylistItem& item)
     PlaylistChanged();
 }
 
+void TForm9::AddItemFromPage(const TPlaylistItem& item)
+{
+    const bool again = !PlaylistItems.empty() && PlaylistItems.back().Code == item.Code
+                       && PlaylistItems.back().Title == item.Title;
+    AddItem(item);
+    // The file is written shortly after a change.
+    emit ItemAddedFromPage(again ? TAddOutcome::AddedAgain : TAddOutcome::Added);
+}
+
 bool TForm9::SavePlaylistFile(const std::string& path) const
 {
     // The user's own file: written in place, so its mode and links stay.

@@ -8,6 +8,7 @@
 #include "lists/windows/listwidgets.h"
 #include "foundation/processgroup.h"
 #include "foundation/records.h"
+#include "lists/addnotes.h"
 #include "lists/playlist.h"
 
 #include <QWidget>
@@ -30,6 +31,9 @@ public:
 
     // "P+" of the main window: appends the item and its row.
     void AddItem(const TPlaylistItem& item);
+    // "P+" of the main window: AddItem, and says what became of it (also that the playlist
+    // already ended with it: a second click).
+    void AddItemFromPage(const TPlaylistItem& item);
     // The playlist in its file form at `path`, a file the user chose: written in place, so
     // that its mode and links stay; false when it could not be written.
     bool SavePlaylistFile(const std::string& path) const;
@@ -98,6 +102,7 @@ public:
 signals:
     // A double click or Return on an item: its video is to open in a new tab.
     void EntryChosen(const TListEntry& entry);
+    void ItemAddedFromPage(TAddOutcome outcome);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
