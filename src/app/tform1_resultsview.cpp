@@ -148,6 +148,7 @@ void TForm1::RenderPage()
     }
 
     emit DownloadLogChanged(page->DownloadLog);
+    emit DownloadProgressChanged(page->DownloadProgress);
 
     const std::string cacheDir = CurrentSettings().TMP;
     const QSize thumbnailSize = ThumbnailSlotSize(page->IsWatchPage);
