@@ -24,7 +24,7 @@ done
 printf '\r[download] 100%% of 12.34MiB in 00:05\n'
 echo "[download] Destination: $target.f140.m4a"
 for step in 0 1 2 3 4; do
-    printf '[download] %5s%% of ~  3.20MiB at    1.20MiB/s ETA 00:%02d (frag %d/5)\n' "$((step * 20)).0" "$((4 - step))" "$step"
+    printf '[download] %5s%% of ~  3.20MiB at    1.20MiB/s ETA 00:%02d (frag %d/5)\n' "$((step * 20)).0" "$((5 - step))" "$((step + 1))"
     sleep 0.4
 done
 echo "[download] 100% of    3.20MiB in 00:00:02 at 1.60MiB/s"

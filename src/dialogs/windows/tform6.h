@@ -15,7 +15,7 @@ class TForm6 : public TMemoWindow {
 public:
     TForm6();
     void ShowLog(const std::string& log);   // empties the text, then adds the log
-    void AddChunk(const std::string& chunk);   // one further line, line breaks inside kept
+    void AddChunk(const std::string& chunk);   // one further line (TMemoWindow::AddLine)
     // The bar, the line above it and the title; a tab that never downloaded shows neither bar
     // nor line.
     void ShowProgress(const TDownloadProgress& progress);
