@@ -15,8 +15,9 @@
 #include <string>
 #include <string_view>
 
-// The longest line read as a progress line; real ones are under 120 bytes.
-inline constexpr size_t ProgressLineLimit = 512;
+// The longest line read as a progress line: a progress line is under 120 bytes, but a
+// "Destination:" line names the file by its path, which may be 4 KB long.
+inline constexpr size_t ProgressLineLimit = 4 * 1024 + 256;
 // Only the lines within the last this many bytes of a chunk are read: a downloader prints a
 // few progress lines between two reads, and a flood of other output sets no work here.
 inline constexpr size_t ProgressScanBytes = 16 * 1024;

@@ -178,6 +178,7 @@ TEST_F(DownloadTest, ADownloaderThatCannotStartIsReported)
     EXPECT_EQ(Messages, std::vector<std::string>{"Could not start external downloader."});
     EXPECT_TRUE(Windows().Form6->isVisible());
     EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(WaitFor([&] { return Windows().Form6->windowTitle() == "Download ended"; }));
 }
 
 TEST_F(DownloadTest, ADownloadInTheSlotOfTheTabsEndedPlayerLeavesPlayEnabled)

@@ -40,6 +40,7 @@ TEST(ParseProgressLine, ReadsTheLinesOfBothDownloaders)
         {"[download] 100% of 12.34MiB in 00:03", At(1000, "12.34MiB")},
         {"[download] /home/me/Live_at_5.mp4 has already been downloaded", At(1000)},
         {"[download] Live_at_5.mkv has already been downloaded and merged", At(1000)},
+        {"[download] Download completed", At(1000)},   // told to print no progress
         {"[download]    1.50MiB at  500.00KiB/s (00:00:03)", std::nullopt},   // no size known: no percentage
         // yt-dlp
         {"[download]  42.3% of ~ 12.34MiB at  1.20MiB/s ETA 00:07 (frag 3/10)", At(423, "~12.34MiB", "00:07")},

@@ -26,6 +26,7 @@ TForm6::TForm6() : TMemoWindow("Download", 485, 319)
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(3);
     ProgressLabel = new QLabel(ProgressPanel);
+    ProgressLabel->setTextFormat(Qt::PlainText);
     ProgressBar = new QProgressBar(ProgressPanel);
     ProgressBar->setRange(0, 1000);   // tenths of a percent, as the downloaders print them
     ProgressBar->setTextVisible(false);   // the line above says it, also while the bar is busy
