@@ -85,7 +85,7 @@ TEST(ParseProgressLine, ReadsTheLinesOfBothDownloaders)
 TEST(ReadDownloadProgress, TheNewestLineOfTheOutputSoFarCounts)
 {
     const struct {
-        std::vector<std::string_view> chunks;
+        std::vector<std::string> chunks;
         int32_t perMille;
         std::string_view size, timeLeft;
     } cases[] = {
@@ -112,9 +112,9 @@ TEST(ReadDownloadProgress, TheNewestLineOfTheOutputSoFarCounts)
     for (const auto& c : cases) {
         TDownloadProgress progress = StartedDownloadProgress();
         std::string fed;
-        for (const std::string_view chunk : c.chunks) {
+        for (const std::string& chunk : c.chunks) {
             ReadDownloadProgress(progress, chunk);
-            fed += "|" + std::string(chunk.substr(0, 60));
+            fed += "|" + chunk.substr(0, 60);
         }
         EXPECT_EQ(progress.PerMille, c.perMille) << fed;
         EXPECT_EQ(progress.Size, c.size) << fed;
