@@ -68,8 +68,6 @@ void TForm1::Timer2Timer()
         const QByteArray read = process->read(kept);
         const std::string_view chunk(read.constData(), size_t(read.size()));
         AppendToDownloadLog(page.DownloadLog, chunk);
-        if (available > qint64(DownloadLogLimit))   // what came before this may have been dropped
-            ForgetPartialLine(page.DownloadProgress);
         const bool progressChanged = ReadDownloadProgress(page.DownloadProgress, chunk);
         if (tab == CurrentTab()) {
             emit DownloadOutput(std::string(NewestLines(chunk)));

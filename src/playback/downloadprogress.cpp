@@ -5,10 +5,20 @@
 
 namespace {
 
-constexpr std::string_view LineBreaks = "\r\n";
 // Far longer than any size ("1023.99MiB") or time left ("12:34:56") a downloader prints.
 constexpr size_t MaxSizeText = 16;
 constexpr size_t MaxTimeText = 9;
+
+// The position of the last line break before `end`; npos when there is none.
+size_t LastBreakBefore(std::string_view text, size_t end)
+{
+    while (end > 0) {
+        --end;
+        if (text[end] == '\n' || text[end] == '\r')
+            return end;
+    }
+    return std::string_view::npos;
+}
 
 bool IsDigit(char c)
 {
@@ -165,13 +175,10 @@ std::optional<TProgressLine> ParseBoundedLine(std::string_view line)
 // says something of the progress. Its first line goes on from the partial line before it.
 std::optional<TProgressLine> NewestInEndedLines(const TDownloadProgress& progress, std::string_view text)
 {
-    const size_t floor = text.size() > ProgressScanBytes ? text.size() - ProgressScanBytes : 0;
     size_t end = text.size();
     for (;;) {
-        const size_t lineBreak = end == 0 ? std::string_view::npos : text.find_last_of(LineBreaks, end - 1);
+        const size_t lineBreak = LastBreakBefore(text, end);
         const size_t start = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
-        if (start < floor)
-            return std::nullopt;
         const std::string_view line = text.substr(start, end - start);
         if (start == 0) {
             if (progress.PartialLineCut || progress.PartialLine.size() + line.size() > ProgressLineLimit)
@@ -182,6 +189,12 @@ std::optional<TProgressLine> NewestInEndedLines(const TDownloadProgress& progres
             return found;
         end = lineBreak;
     }
+}
+
+void ForgetPartialLine(TDownloadProgress& progress)
+{
+    progress.PartialLine.clear();
+    progress.PartialLineCut = true;
 }
 
 void Apply(TDownloadProgress& progress, TProgressLine line)
@@ -213,8 +226,13 @@ TDownloadProgress StartedDownloadProgress()
 bool ReadDownloadProgress(TDownloadProgress& progress, std::string_view chunk)
 {
     const TDownloadProgress before = progress;
+    if (chunk.size() > ProgressScanBytes) {
+        // The unended line goes on, if at all, before the part that is read.
+        ForgetPartialLine(progress);
+        chunk = chunk.substr(chunk.size() - ProgressScanBytes);
+    }
     std::optional<TProgressLine> newest;
-    const size_t lastBreak = chunk.find_last_of(LineBreaks);
+    const size_t lastBreak = LastBreakBefore(chunk, chunk.size());
     if (lastBreak == std::string_view::npos) {
         // The chunk only goes on with the unended line.
         if (progress.PartialLineCut || progress.PartialLine.size() + chunk.size() > ProgressLineLimit) {
@@ -238,12 +256,6 @@ bool ReadDownloadProgress(TDownloadProgress& progress, std::string_view chunk)
     if (newest)
         Apply(progress, std::move(*newest));
     return Shown(progress) != Shown(before);
-}
-
-void ForgetPartialLine(TDownloadProgress& progress)
-{
-    progress.PartialLine.clear();
-    progress.PartialLineCut = true;
 }
 
 bool EndDownloadProgress(TDownloadProgress& progress)

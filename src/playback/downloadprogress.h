@@ -18,8 +18,10 @@
 // The longest line read as a progress line: a progress line is under 120 bytes, but a
 // "Destination:" line names the file by its path, which may be 4 KB long.
 inline constexpr size_t ProgressLineLimit = 4 * 1024 + 256;
-// Only the lines within the last this many bytes of a chunk are read: a downloader prints a
-// few progress lines between two reads, and a flood of other output sets no work here.
+// Only the last this many bytes of a chunk are read: a downloader prints a few progress lines
+// between two reads, and a flood of other output sets no work here. What comes before them
+// (where output may also have been dropped unread) is not read, nor taken to go on with the
+// unended line.
 inline constexpr size_t ProgressScanBytes = 16 * 1024;
 
 // What one line says of the download: how far it is, or that a new file begins (yt-dlp loads
@@ -44,9 +46,6 @@ TDownloadProgress StartedDownloadProgress();
 // says something of the progress counts, the unended last line too (read again whole once
 // the rest of it comes). Returns whether what the window shows changed.
 bool ReadDownloadProgress(TDownloadProgress& progress, std::string_view chunk);
-
-// Output was dropped unread before the next chunk: the unended line does not go on in it.
-void ForgetPartialLine(TDownloadProgress& progress);
 
 // The downloader has ended and all it printed was read. Returns whether `progress` changed
 // (it was running).

@@ -155,13 +155,15 @@ TEST(ReadDownloadProgress, ReadsOnlyTheEndOfWhatCameAndKeepsLittle)
     EXPECT_TRUE(ReadDownloadProgress(progress, flood));
     EXPECT_EQ(progress.PerMille, 610);
 
-    // Output dropped unread: what comes next does not go on with the unended line.
+    // A chunk as long as the log (output before it may have been dropped unread): its start
+    // is not taken to go on with the unended line.
     progress = StartedDownloadProgress();
     ReadDownloadProgress(progress, "[download]  4");
-    ForgetPartialLine(progress);
-    ReadDownloadProgress(progress, "2.0% of 5.00MiB\n");
+    std::string read = "2.0% of 5.00MiB\n";   // where the part that is read begins
+    read.resize(ProgressScanBytes, '\n');
+    ReadDownloadProgress(progress, std::string(DownloadLogLimit - read.size(), 'x') + read);
     EXPECT_EQ(progress.PerMille, -1);
-    ReadDownloadProgress(progress, "[download]  43.0% of 5.00MiB\n");
+    ReadDownloadProgress(progress, "\n[download]  43.0% of 5.00MiB\n");
     EXPECT_EQ(progress.PerMille, 430);
 }
 
