@@ -30,4 +30,4 @@ build() {   # build DIR [cmake options...]
 
 # The tests that run threads of the program's own (loads, the connection pool, the thumbnail
 # loader): test.sh runs them under ThreadSanitizer too.
-QUBO_THREADED_TESTS='MainWindow|BrowserKeys|DeferredSave|SingleInstance|CloseSignals|PlaylistSave|ProgramProcess|LaterStart|ProcessGroupsTest|DownloadFloodTest|TodaysLayout|RedrawTest|LongTexts|PageCounts|LongTitles|SessionTest|PlayerTest|DownloadTest|HistoryTest|BookmarksTest|PlaylistTest|ClosedTabsTest|ListWindow|ListFileWriter|KeptLists|SubscriptionsWindow|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader|ThumbnailPictures'
+QUBO_THREADED_TESTS='MainWindow|BrowserKeys|DeferredSave|SingleInstance|CloseSignals|PlaylistSave|ProgramProcess|LaterStart|ProcessGroupsTest|DownloadFloodTest|TodaysLayout|RedrawTest|LongTexts|PageCounts|LongTitles|SessionTest|PlayerTest|DownloadTest|HistoryTest|BookmarksTest|PlaylistTest|ClosedTabsTest|ListWindow|ListFileWriter|KeptLists|SubscriptionsWindow|LoadWorker|Fetcher|PageDownloader|LocalSite|ConnectionPool|ThumbnailLoader|ThumbnailPictures|DownloadProgressWindowTest'

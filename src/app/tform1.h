@@ -258,6 +258,8 @@ signals:
     // A download started for the current tab (its log is empty), and a chunk of its output.
     void DownloadStarted();
     void DownloadOutput(const std::string& chunk);
+    // How far the current tab's download has come: on a tab switch, a start, news in its output, its end.
+    void DownloadProgressChanged(const TDownloadProgress& progress);
     // The program closes: the default playlist is to be written now (after the session).
     void DefaultPlaylistDue();
 

@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
 #include "playback/downloadlog.h"
+#include "playback/downloadprogress.h"
 #include "playback/downloadtarget.h"
 #include "playback/playurls.h"
 #include "playback/startcommand.h"
@@ -39,7 +40,9 @@ void TForm1::Button23Click()
     page->DownloadSlot = slot;
     Button23->setEnabled(false);
     page->DownloadLog.clear();
+    page->DownloadProgress = StartedDownloadProgress();
     emit DownloadStarted();
+    emit DownloadProgressChanged(page->DownloadProgress);
     StartCommand(*ProcessPool.At(slot), CurrentSettings().YDL, {WatchPageURL(page->VideoCode)}, target, options,
                  [this] { ShowMessage(this, "Could not start external downloader."); });
 }
@@ -49,9 +52,12 @@ void TForm1::Timer2Timer()
     // Exactly what the pipe holds is read, so this never blocks. A downloader that has ended
     // still counts as running until its last output has been read here.
     for (int tab = 0; size_t(tab) < Pages.size(); ++tab) {
-        if (!DownloadRunning(tab))
-            continue;
         TTabPage& page = *Pages[size_t(tab)];
+        if (!DownloadRunning(tab)) {
+            if (EndDownloadProgress(page.DownloadProgress) && tab == CurrentTab())
+                emit DownloadProgressChanged(page.DownloadProgress);
+            continue;
+        }
         QProcess* process = ProcessPool.At(page.DownloadSlot);
         const qint64 available = process->bytesAvailable();
         if (available <= 0)
@@ -62,7 +68,11 @@ void TForm1::Timer2Timer()
         const QByteArray read = process->read(kept);
         const std::string_view chunk(read.constData(), size_t(read.size()));
         AppendToDownloadLog(page.DownloadLog, chunk);
-        if (tab == CurrentTab())
+        const bool progressChanged = ReadDownloadProgress(page.DownloadProgress, chunk);
+        if (tab == CurrentTab()) {
             emit DownloadOutput(std::string(NewestLines(chunk)));
+            if (progressChanged)
+                emit DownloadProgressChanged(page.DownloadProgress);
+        }
     }
 }

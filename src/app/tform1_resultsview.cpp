@@ -143,6 +143,7 @@ void TForm1::RenderPage()
     ShowChannelControls(*page);
 
     emit DownloadLogChanged(page->DownloadLog);
+    emit DownloadProgressChanged(page->DownloadProgress);
 
     const std::string cacheDir = CurrentSettings().TMP;
     const QSize thumbnailSize = ThumbnailSlotSize(page->IsWatchPage);

@@ -96,6 +96,7 @@ void TWindows::Connect()
     QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);
     QObject::connect(main, &TForm1::DownloadLogChanged, Form6, &TForm6::ShowLog);
     QObject::connect(main, &TForm1::DownloadOutput, Form6, &TForm6::AddChunk);
+    QObject::connect(main, &TForm1::DownloadProgressChanged, Form6, &TForm6::ShowProgress);
     QObject::connect(main, &TForm1::DownloadStarted, Form6, [this] {
         Form6->ShowLog({});
         ShowAndRaise(Form6);

@@ -100,6 +100,20 @@ struct TLoadedPage {
 // A load of a page of another kind leaves nothing of a channel page behind.
 void ClearChannelFields(TLoadedPage& page);
 
+// What a tab's download has told of its progress, read from its downloader's lines
+// (playback/downloadprogress.h) and shown above them in the Download window.
+struct TDownloadProgress {
+    enum class TStage : uint8_t { None, Running, Ended };   // None: the tab never downloaded
+    TStage Stage = TStage::None;
+    int32_t PerMille = -1;   // the latest percentage in tenths, 1000 when whole; -1 while none is known
+    std::string Size{};      // the file's size as printed ("12.34MiB", "~12.34MiB"); may be empty
+    std::string TimeLeft{};  // as printed ("00:07"); empty when not known
+    // The reader's: the output's last line while it has not ended (kept only while it may
+    // still be a progress line), and whether it grew too long for one.
+    std::string PartialLine{};
+    bool PartialLineCut = false;
+};
+
 // One tab's page: what its last load filled in, and what the window keeps beside it. Records
 // live behind shared pointers with stable addresses: tab operations move only the pointers.
 // The user-interface thread owns every field; nothing here is written by two threads.
@@ -112,6 +126,7 @@ struct TTabPage : TLoadedPage {
     int32_t PlayerSlot = 0;
     int32_t DownloadSlot = 0;
     std::string DownloadLog;
+    TDownloadProgress DownloadProgress;
     std::string SearchText;
     int32_t ListPos = 0;
     bool Playing = false;

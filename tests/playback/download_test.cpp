@@ -178,6 +178,7 @@ TEST_F(DownloadTest, ADownloaderThatCannotStartIsReported)
     EXPECT_EQ(Messages, std::vector<std::string>{"Could not start external downloader."});
     EXPECT_TRUE(Windows().Form6->isVisible());
     EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(WaitFor([&] { return Windows().Form6->windowTitle() == "Download ended"; }));
 }
 
 TEST_F(DownloadTest, ADownloadInTheSlotOfTheTabsEndedPlayerLeavesPlayEnabled)
@@ -196,4 +197,32 @@ TEST_F(DownloadTest, ADownloadInTheSlotOfTheTabsEndedPlayerLeavesPlayEnabled)
     Form->RenderPage();
     EXPECT_TRUE(Form->Button9->isEnabled());
     EXPECT_FALSE(Form->Button23->isEnabled());
+}
+
+// Output read as it comes shows as the whole log does after a redraw, as long as the chunks
+// end at line ends: a line break already begins the next chunk's line, without an empty line.
+TEST_F(DownloadTest, OutputAddedAsItComesLooksAsTheWholeLog)
+{
+    const struct { std::vector<std::string> chunks; } cases[] = {
+        {{"[download] Destination: clip.mp4\n", "[download]   1.0% of 1.00MiB\n", "[download]   2.0% of 1.00MiB\n"}},
+        // youtube-dl to a pipe: each update begins with "\r"
+        {{"[download] Destination: clip.mp4", "\r[download]   1.0% of 1.00MiB", "\r[download]   2.0% of 1.00MiB", "\n"}},
+        {{"one\r\ntwo\r\n", "three\r\n"}},
+        {{"\n", "after an empty line\n"}}};
+    TForm6& window = *Windows().Form6;
+    for (const auto& c : cases) {
+        std::string log;
+        window.ShowLog({});
+        for (const std::string& chunk : c.chunks) {
+            window.AddChunk(chunk);
+            log += chunk;
+        }
+        window.ShowLog(log);
+        const QString whole = window.Memo1->toPlainText();
+        window.ShowLog({});
+        for (const std::string& chunk : c.chunks)
+            window.AddChunk(chunk);
+        EXPECT_TRUE(WaitFor([&] { return window.Memo1->toPlainText() == whole; }))
+            << log << "\nshown: " << window.Memo1->toPlainText().toStdString() << "\nwhole: " << whole.toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -46,13 +47,21 @@ TStandInProgram::TStandInProgram(const std::string& dir, const std::string& name
         // Off the script's output, which a test runner reads to its end.
         body += "( while :; do echo \"helper of $$\" >> \"" + HelperOutput() + "\"; sleep 0.02; done ) </dev/null >/dev/null 2>&1 &\n"
                 "echo $! > \"" + Dir + "/helper-$stamp.part\" && mv \"" + Dir + "/helper-$stamp.part\" \"" + Dir + "/helper-$stamp\"\n";
+    // Each message is taken by a rename, so it is printed once, whole.
+    const std::string relay = "  for say in \"" + Dir + "\"/say-*; do\n"
+                              "    [ -e \"$say\" ] && mv \"$say\" \"" + Dir + "/said\" && cat \"" + Dir + "/said\"\n"
+                              "  done\n";
     if (options.Hold) {
         body += "i=0; for last; do :; done\n"
                 "while [ ! -e \"" + Dir + "/release\" ]; do\n";
         if (options.Talk)
             body += "  echo \"progress $i $last\"; i=$((i+1))\n";
+        if (options.Relay)
+            body += relay;
         body += "  sleep 0.05\n"
                 "done\n";
+        if (options.Relay)   // what was said before the release
+            body += relay;
     }
     if (options.Talk)
         body += "echo finished\n";
@@ -86,6 +95,16 @@ std::vector<pid_t> TStandInProgram::HelperPids() const
         pids.push_back(pid_t(std::stol(ReadWholeFile(record).Bytes)));
     }
     return pids;
+}
+
+void TStandInProgram::Say(const std::string& bytes)
+{
+    // Numbered so the messages sort in the order given; written whole under another name first.
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", ++Said);
+    const std::string part = Dir + "/part-" + number;
+    std::ofstream(part, std::ios::binary) << bytes;
+    std::filesystem::rename(part, Dir + "/say-" + number);
 }
 
 void TStandInProgram::Release() const

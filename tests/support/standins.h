@@ -25,6 +25,9 @@ public:
         bool IgnoreTerm = false;   // the script and its helper ignore SIGTERM: only SIGKILL ends them
         size_t Flood = 0;          // bytes of output lines printed at once, before anything else
         bool FloodWithoutLineBreaks = false;   // the flood is one line
+        // Prints, while held and once released, what Say() gives it, in order (of several
+        // runs, whichever looks first takes a message).
+        bool Relay = false;
     };
     // Writes the script `name` into `dir` (which must exist).
     TStandInProgram(const std::string& dir, const std::string& name, TOptions options);
@@ -36,6 +39,8 @@ public:
     // The helpers started so far, in start order.
     std::vector<pid_t> HelperPids() const;
     std::string HelperOutput() const { return Dir + "/output-of-helpers"; }
+    // Bytes for a Relay run to print as they are (no line break added), soon and once.
+    void Say(const std::string& bytes);
     // Lets every held run end by itself.
     void Release() const;
     // SIGKILL to every run and helper still alive: a failed test leaves nothing running.
@@ -44,6 +49,7 @@ public:
 private:
     std::string Dir;
     std::string Script;
+    int Said = 0;
 };
 
 // The process exists and has not ended (a zombie waiting for its reaper has ended).

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -88,7 +89,11 @@ void TMemoWindow::AddPendingPieces()
         const bool atEnd = bar->value() == bar->maximum();
         QTextCursor end(Memo1->document());
         end.movePosition(QTextCursor::End);
-        if (piece.StartsLine && !Memo1->document()->isEmpty())
+        // A line break at the end of the text, or at the start of the piece, already begins
+        // a new line: another would show an empty line the text does not have.
+        const bool brokenBefore = end.block().text().isEmpty();
+        const bool breaksFirst = !piece.Text.isEmpty() && EndsLine(piece.Text.front());
+        if (piece.StartsLine && !brokenBefore && !breaksFirst)
             end.insertBlock();
         end.insertText(piece.Text);
         if (atEnd)

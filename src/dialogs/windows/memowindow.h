@@ -19,8 +19,9 @@ protected:
     // Empties the box and shows `text` from its top. The same text again changes nothing, so
     // a redraw keeps the reader's place. What AddLine has not added yet is dropped.
     void ShowText(const QString& text);
-    // One further line at the end (line breaks inside kept). It is added over the next turns
-    // of the event loop, in pieces small enough for the box to take in at once.
+    // One further line at the end (line breaks inside kept); after a text that ends with a line
+    // break, or for one that begins with one, that break is the new line. It is added over the
+    // next turns of the event loop, in pieces small enough for the box to take in at once.
     void AddLine(const QString& text);
     void resizeEvent(QResizeEvent* event) override;   // FormResize: the text box fills the window
 

@@ -1,7 +1,12 @@
 #pragma once
-// The Download window: what the current tab's downloader printed, its newest lines.
+// The Download window: how far the current tab's download has come, and the newest lines its
+// downloader printed.
 
 #include "dialogs/windows/memowindow.h"
+#include "foundation/records.h"
+
+#include <QLabel>
+#include <QProgressBar>
 
 #include <string>
 
@@ -10,5 +15,19 @@ class TForm6 : public TMemoWindow {
 public:
     TForm6();
     void ShowLog(const std::string& log);   // empties the text, then adds the log
-    void AddChunk(const std::string& chunk);   // one further line, line breaks inside kept
+    void AddChunk(const std::string& chunk);   // one further line (TMemoWindow::AddLine)
+    // The bar, the line above it and the title; a tab that never downloaded shows neither bar
+    // nor line.
+    void ShowProgress(const TDownloadProgress& progress);
+
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* ProgressLabel = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;   // the lines fill the window below the bar
+
+private:
+    void PlaceControls();
+
+    QWidget* ProgressPanel = nullptr;
 };
