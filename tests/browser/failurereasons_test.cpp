@@ -47,7 +47,7 @@ struct TShortSlowLimit {
     ~TShortSlowLimit() { LimitSlowPagesForTests(std::chrono::seconds(THttpRequest{}.SlowSeconds)); }
 };
 
-class FailureReasonsTest : public MainWindowTest {
+class MainWindowFailureTest : public MainWindowTest {
 protected:
     // A new tab searching `words` against `origin` (empty: the local site); returns once its
     // failed page is shown.
@@ -82,7 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(FailureReasonsTest, EachFailureSaysWhyOnThePageAndInTheTabsTooltip)
+TEST_F(MainWindowFailureTest, EachFailureSaysWhyOnThePageAndInTheTabsTooltip)
 {
     const TLookUpStandIn lookUps;
     const TShortSlowLimit slowLimit;
@@ -128,7 +128,7 @@ TEST_F(FailureReasonsTest, EachFailureSaysWhyOnThePageAndInTheTabsTooltip)
     EXPECT_EQ(Site.RequestCount("/results?q=hang"), 1);
 }
 
-TEST_F(FailureReasonsTest, APageThatLoadsShowsNoReasonAndItsTabNoneOfTheFailure)
+TEST_F(MainWindowFailureTest, APageThatLoadsShowsNoReasonAndItsTabNoneOfTheFailure)
 {
     FailSearch("nothing here", "Failed to load.");
     ASSERT_TRUE(LineShows("The site answered 404 Not Found."));
