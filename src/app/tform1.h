@@ -85,6 +85,8 @@ public:
     QFileDialog* SaveDialog();
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
+    // Where the results would be: why the current tab's load failed. Made on first use.
+    QLabel* FailureLine = nullptr;
     std::unique_ptr<TButtonTabList> tabs;
     // Decoded thumbnails kept for redraws; the loads and the thumbnail loader fill it.
     const std::shared_ptr<TThumbnailPictures> ThumbnailPictures = std::make_shared<TThumbnailPictures>();
@@ -299,6 +301,7 @@ private:
     void StartPlayer(int tab, const std::vector<std::string>& urls);
     void ShowThumbnail(int slot, const QImage& image);
     void ShowSlots(int first, int last);   // slots first..last visible, the others hidden
+    void ShowFailureLine(const TTabPage* failedPage);   // nullptr: hidden
     // Adds the item's picture to those the background loader is to get, unless it is on its way.
     void AddMissingThumbnail(std::vector<TThumbnailRequest>& missing, const TResultItem& item, QSize size);
     void HidePageBar();

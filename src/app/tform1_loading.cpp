@@ -4,6 +4,7 @@
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/siteaddresses.h"
 #include "loading/channeladdress.h"
+#include "loading/loadfailure.h"
 #include "loading/tabcaption.h"
 
 #include <QApplication>
@@ -118,8 +119,9 @@ void TForm1::Timer3Timer()
         if (!page.Done.load(std::memory_order_acquire) || page.CaptionSet)
             continue;
         page.CaptionSet = true;
+        // A failed tab's tooltip is its reason.
         tabs->Tabs().Set(i, CaptionOfLoad(page.Failed, page.Refusal, page.Title),
-                         ToolTipOfLoad(page.Failed, page.Title));
+                         page.Failed ? LoadFailureText(page.Failure, page.Refusal) : ToolTipOfLoad(false, page.Title));
         if (i == TabCount() - 1 && RevealLastTab) {
             RevealLastTab = false;
             tabs->ScrollTo(tabs->GetScrollMax());

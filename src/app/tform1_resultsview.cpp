@@ -12,6 +12,7 @@
 #include "foundation/textroutines.h"
 #include "foundation/windows/utf8text.h"
 #include "loading/channeladdress.h"
+#include "loading/loadfailure.h"
 #include "loading/thumbnailloader.h"
 
 #include <QFontMetrics>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 std::string TForm1::AddressOf(const TTabPage& page) const
 {
@@ -202,12 +205,16 @@ void TForm1::LayoutSlots()
 {
     PlaceChannelControls();
     TTabPage* page = CurrentPage();
-    // A failed page shows no slot: its items may be those of an unfinished scrape.
-    if (!page || !page->Done.load(std::memory_order_acquire) || page->Failed) {
+    // A failed page shows no slot, only its reason: its items may be those of an unfinished
+    // scrape.
+    const bool done = page && page->Done.load(std::memory_order_acquire);
+    if (!done || page->Failed) {
         ShowSlots(0, -1);
         ScrollBar1->hide();
+        ShowFailureLine(done ? page : nullptr);
         return;
     }
+    ShowFailureLine(nullptr);
 
     const TSlotGeometry geometry = SlotGeometryFor(page->IsWatchPage);
     VisibleRows = ScrollBar1->height() / geometry.Pitch;
@@ -244,6 +251,25 @@ void TForm1::ShowSlots(int first, int last)
         infotext[size_t(k)]->setVisible(visible);
         infoimg[size_t(k)]->setVisible(visible);
     }
+}
+
+void TForm1::ShowFailureLine(const TTabPage* failedPage)
+{
+    if (!failedPage) {
+        if (FailureLine)
+            FailureLine->hide();
+        return;
+    }
+    if (!FailureLine) {
+        FailureLine = new QLabel(this);
+        FailureLine->setTextFormat(Qt::PlainText);   // a host is never markup
+        FailureLine->setWordWrap(true);
+        FailureLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    FailureLine->setText(Utf8(LoadFailureText(failedPage->Failure, failedPage->Refusal)));
+    const int lineWidth = std::max(width() - 8 - ScrollBar1->width(), 1);
+    FailureLine->setGeometry(4, ScrollBar1->y() + 4, lineWidth, FailureLine->heightForWidth(lineWidth));
+    FailureLine->show();
 }
 
 void TForm1::ScrollBar1Change()

@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -41,6 +42,19 @@ THttpRequest ThumbnailRequest(const std::string& url)
     THttpRequest request;
     request.Url = url;
     request.MaxBodyBytes = TFetcher::MaxThumbnailBytes;
+    return request;
+}
+
+// Page requests give up on a silent or trickling site after THttpRequest's SlowSeconds; tests
+// of a hung site shorten it.
+std::atomic<long> PageSlowSeconds{THttpRequest{}.SlowSeconds};
+
+THttpRequest PageRequest(const std::string& url)
+{
+    THttpRequest request;
+    request.Url = url;
+    request.Headers = {ConsentCookieHeader};
+    request.SlowSeconds = PageSlowSeconds.load(std::memory_order_relaxed);
     return request;
 }
 
@@ -126,6 +140,11 @@ std::optional<struct stat> CachedThumbnailStatus(const std::string& cacheDir, co
 void TrustCertificateFileForTests(const std::string& pemFile)
 {
     SetTrustedCertificateFile(pemFile);
+}
+
+void LimitSlowPagesForTests(std::chrono::seconds limit)
+{
+    PageSlowSeconds.store(long(limit.count()), std::memory_order_relaxed);
 }
 
 struct TFetcher::TImpl {
@@ -220,10 +239,7 @@ TFetched TFetcher::FetchPage(const std::string& url, bool refresh)
         fetched.Status = TransferStoppedStatus;
         return fetched;
     }
-    THttpRequest request;
-    request.Url = url;
-    request.Headers = {ConsentCookieHeader};
-    return Impl->Fetch(request, settings.TMP, name);
+    return Impl->Fetch(PageRequest(url), settings.TMP, name);
 }
 
 TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& request, bool refresh)
@@ -247,11 +263,10 @@ TFetched TFetcher::FetchPosted(const std::string& cacheKey, const TPostRequest& 
         fetched.Status = TransferStoppedStatus;
         return fetched;
     }
-    THttpRequest post;
+    THttpRequest post = PageRequest(request.URL);
     post.Method = "POST";
-    post.Url = request.URL;
     post.Body = request.Body;
-    post.Headers = {"Content-Type: application/json", ConsentCookieHeader};
+    post.Headers.insert(post.Headers.begin(), "Content-Type: application/json");
     return Impl->Fetch(post, settings.TMP, name);
 }
 
@@ -270,10 +285,7 @@ void TFetcher::QueuePage(const std::string& url, bool refresh, TPageArrived arri
         arrived(std::move(cached));
         return;
     }
-    THttpRequest request;
-    request.Url = url;
-    request.Headers = {ConsentCookieHeader};
-    Impl->Http.Start(std::move(request), [cacheDir = settings.TMP, name = std::move(name),
+    Impl->Http.Start(PageRequest(url), [cacheDir = settings.TMP, name = std::move(name),
                                           arrived = std::move(arrived)](THttpResult&& result) {
         arrived(TImpl::PageAnswer(std::move(result), cacheDir, name));
     });

@@ -140,3 +140,6 @@ bool RunPageDownloader(const TSettings& settings, const std::string& url, const 
 // Test builds only: trust this CA file for HTTPS on top of nothing else. The program never
 // calls it and keeps the system's trust store.
 void TrustCertificateFileForTests(const std::string& pemFile);
+// Test builds only: page requests that move almost nothing for `limit` fail as timed out
+// (the program keeps THttpRequest's SlowSeconds).
+void LimitSlowPagesForTests(std::chrono::seconds limit);

@@ -54,6 +54,28 @@ constexpr size_t MaxListMembers = 5000;
 // traffic", the "sorry" page, too many requests).
 enum class TRefusal : uint8_t { None, ConsentPage, BotCheck };
 
+// What a failed load ran into, as far as the fetch tells (loading/loadfailure.h turns it into
+// the reason shown on the page and the tab). A refusal of the site is told by TRefusal beside it.
+enum class TFailureKind : uint8_t {
+    None,                // nothing recorded: the load ended by an error inside QUBO
+    BadTarget,           // the target names nothing QUBO can ask for; nothing was asked
+    Unreachable,         // no connection: Status says why (name, refusal, TLS, certificate)
+    Dropped,             // the connection broke off before the whole answer came
+    TimedOut,            // the answer did not come, or came too slowly
+    Stopped,
+    HttpStatus,          // the site answered Status, not 200
+    NothingDownloaded,   // the external page downloader left no page
+    Unreadable,          // an answer no scraper could read (or one over the body cap)
+};
+
+struct TLoadFailure {
+    TFailureKind Kind = TFailureKind::None;
+    int Status = 0;        // TFetched::Status of the answer
+    std::string Host{};    // of the address asked, with ":port" when it names one
+
+    bool operator==(const TLoadFailure&) const = default;
+};
+
 // What a page that is no watch page lists. Every reader of IsWatchPage treats the three
 // alike (results in slots, pager links, SearchURL its address); only what is particular to
 // channels asks for this.
@@ -86,6 +108,8 @@ struct TLoadedPage {
     bool Failed = false;
     // A failed load: the site refused to serve the page, and how.
     TRefusal Refusal = TRefusal::None;
+    // A failed load: what it ran into (meaningless while Failed is false).
+    TLoadFailure Failure;
     // The texts come from today's page data: plain UTF-8, never markup, so nothing in them is
     // decoded when they are shown.
     bool PlainTexts = false;

@@ -183,7 +183,7 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
     if (!input.Replaying)
         AddNavigationStep(page, input.Target, false);
     if (!target)
-        return TScrapeOutcome::Failed;
+        return RejectTarget(page);
     const std::string key = ChannelAnswerKey(*target);
     const bool refresh = input.Replaying && input.Refresh;
     const TFetched fetched =

@@ -29,6 +29,7 @@ TLoadWorker::TLoadWorker(int32_t tabIndex, std::string target, const TTabPage& t
 {
     Result->Loaded() = tabRecord.Loaded();
     Result->Failed = false;
+    Result->Failure = {};
 }
 
 TLoadWorker::~TLoadWorker()

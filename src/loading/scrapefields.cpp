@@ -1,5 +1,6 @@
 #include "loading/scrapefields.h"
 
+#include "loading/loadfailure.h"
 #include "loading/refusal.h"
 
 #include <algorithm>
@@ -96,8 +97,15 @@ std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetch
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched)
 {
     page.Refusal = RefusalOfAnswer(fetched.Status, fetched.Location, fetched.Body);
+    page.Failure = FailureOfAnswer(url, fetched);
     if (fetched.Status == 200)
         source.ForgetPage(url);
+    return TScrapeOutcome::Failed;
+}
+
+TScrapeOutcome RejectTarget(TTabPage& page)
+{
+    page.Failure = {TFailureKind::BadTarget};
     return TScrapeOutcome::Failed;
 }
 

@@ -61,9 +61,12 @@ void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo);
 // NavPos names no step.
 const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input);
 
-// An answer the scrapers could not read fails the load: the page records whether the site
-// refused to serve it (loading/refusal.h), and the cached copy of `url` is dropped.
+// An answer the scrapers could not read fails the load: the page records what the fetch ran
+// into (loading/loadfailure.h) and whether the site refused to serve it (loading/refusal.h),
+// and the cached copy of `url` is dropped.
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched);
+// A target that names nothing to ask for fails the load before anything is fetched.
+TScrapeOutcome RejectTarget(TTabPage& page);
 // How a load ends once today's page data has been read: its thumbnails awaited, or the stop.
 // Nothing when the body carries no page data.
 std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source);

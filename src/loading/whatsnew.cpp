@@ -180,7 +180,7 @@ TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std
     if (!input.Replaying)
         AddNavigationStep(page, input.Target, false);
     if (pageNumber == 0)
-        return TScrapeOutcome::Failed;
+        return RejectTarget(page);
 
     std::vector<TChannelFetch> fetches = ChannelsToFetch(channels);
     const bool refresh = input.Replaying ? input.Refresh : pageNumber == 1;

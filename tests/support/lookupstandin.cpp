@@ -58,6 +58,8 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
             --state.Held;
         }
     }
+    if (name.rfind("missing", 0) == 0)
+        return EAI_NONAME;
     return SystemGetAddrInfo()("127.0.0.1", service, hints, result);
 }
 

@@ -2,7 +2,8 @@
 // A stand-in for the system's name look-up in the test programs that use it: getaddrinfo is
 // replaced for the whole program (libcurl's resolver thread calls it too). Names ending in
 // ".lookup.test" resolve to 127.0.0.1 and are counted; those beginning with "slow" are held
-// until the test releases them (at most HeldAtMost, like a look-up that takes long). Every
+// until the test releases them (at most HeldAtMost, like a look-up that takes long), and those
+// beginning with "missing" are not found, as a name the network does not know. Every
 // other name goes to the system's resolver. Each stand-in hands out names of its own, so that
 // no look-up cache carries one test's answer into the next.
 
@@ -20,6 +21,7 @@ public:
 
     std::string SlowHost() const { return "slow" + Tag + ".lookup.test"; }
     std::string QuickHost() const { return "quick" + Tag + ".lookup.test"; }
+    std::string MissingHost() const { return "missing" + Tag + ".lookup.test"; }
     // How many look-ups of `host` have begun.
     int LookUps(const std::string& host) const;
     // How many look-ups are being held right now.
