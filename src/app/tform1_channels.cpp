@@ -254,7 +254,7 @@ void TForm1::ShowChannelControls(const TTabPage& page)
         const QString text = "<a href=\"channel\">" + cut.toHtmlEscaped() + "</a>";
         if (OwnerLink->text() != text) {
             OwnerLink->setText(text);
-            OwnerLink->setToolTip(name);
+            OwnerLink->setToolTip(PlainToolTip(name));
         }
     }
     SubscribeButton->setVisible(subscribable);
@@ -265,7 +265,7 @@ void TForm1::ShowChannelControls(const TTabPage& page)
     // In the page bar after the pager, where it costs no row of results.
     ListingNote->setVisible(!failed.empty());
     ListingNoteText = Utf8(DisplayText(failed));
-    ListingNote->setToolTip(ListingNoteText);
+    ListingNote->setToolTip(PlainToolTip(ListingNoteText));
     ListingNote->move(PagerLeft + PagerPitch * std::clamp(page.PagerCount, 0, MaxPagerLinks), PageBarTop);
     PlaceChannelControls();
 }

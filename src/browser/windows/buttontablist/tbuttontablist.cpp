@@ -1,6 +1,7 @@
 #include "browser/windows/buttontablist/tbuttontablist.h"
 
 #include "browser/windows/buttontablist/tabtoggle.h"
+#include "foundation/windows/utf8text.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -223,7 +224,7 @@ void TButtonTabList::UpdateLayout()
         const int width = std::min(metrics.horizontalAdvance(shown) + TextPadding, FWidth);
         toggle->setText(ButtonText(shown));
         toggle->setAccessibleName(caption);   // without the room left for the close button
-        toggle->setToolTip(QString::fromStdString(FTabs.ToolTip(i)));
+        toggle->setToolTip(PlainToolTip(QString::fromStdString(FTabs.ToolTip(i))));
         toggle->setGeometry(left, FTop, width, toggle->height());
         close->move(left + CloseButtonInset, closeTop);
     }

@@ -462,3 +462,12 @@ TEST_F(TabStrip, RevealTabScrollsOnlyAsFarAsNeeded)
 }
 
 }   // namespace
+
+// A title from the site that looks like markup shows as it is, not as rich text.
+TEST_F(TabStrip, ATooltipThatLooksLikeMarkupShowsAsItIs)
+{
+    Strip->Tabs().Add("A", "<b>bold</b> <img src=\"file:///etc/x.png\">");
+    const QString tip = Strip->ToggleButton(0)->toolTip();
+    EXPECT_TRUE(tip.contains("&lt;b&gt;bold&lt;/b&gt;")) << tip.toStdString();
+    EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();
+}
