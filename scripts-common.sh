@@ -4,11 +4,13 @@ set -euo pipefail
 QUBO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev libsimdjson-dev)
 # The local stand-in of the site (tests and the demo): content encodings and HTTP/2.
 QUBO_SITE_PACKAGES=(zlib1g-dev libbrotli-dev libzstd-dev libnghttp2-dev)
+# The Debian package (./run.sh package): dpkg-shlibdeps reads the libraries the program links.
+QUBO_PACKAGING_PACKAGES=(dpkg-dev file)
 # The real-window test: an X server, a window manager, and keys and clicks from outside.
 QUBO_DESKTOP_TEST_PACKAGES=(xvfb xdotool openbox)
 # ccache: the suite's four trees are built again on every run, mostly from unchanged files.
 QUBO_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev openssl desktop-file-utils ccache
-                    "${QUBO_SITE_PACKAGES[@]}" "${QUBO_DESKTOP_TEST_PACKAGES[@]}")
+                    "${QUBO_SITE_PACKAGES[@]}" "${QUBO_DESKTOP_TEST_PACKAGES[@]}" "${QUBO_PACKAGING_PACKAGES[@]}")
 
 install_missing() {
     local missing=()
