@@ -50,7 +50,8 @@ phase_done() {   # phase_done TITLE SECONDS
 
 # Work begun in the background, in a process group of its own, its output kept in a file:
 #   behind NAME TITLE [nice] COMMAND...   begins it ("nice": at the lowest priority)
-#   join NAME                             waits for it, prints its time, and its output if it failed
+#   join_behind NAME [LINES]              waits for it and prints its time, with the last LINES
+#                                         of its output, or all of it when it failed
 #   stop_behind                           ends whatever still runs (for an EXIT trap)
 declare -A QUBO_BEHIND_PID QUBO_BEHIND_TITLE QUBO_BEHIND_LOG
 behind() {
@@ -64,7 +65,7 @@ behind() {
         behind "$@" >"${QUBO_BEHIND_LOG[$name]}" 2>&1 &
     QUBO_BEHIND_PID[$name]=$!
 }
-join() {
+join_behind() {
     local name=$1 status=0
     local pid=${QUBO_BEHIND_PID[$name]} log=${QUBO_BEHIND_LOG[$name]}
     # What is left runs at full priority (root only; otherwise it simply goes on).
@@ -78,7 +79,9 @@ join() {
         echo "=== ${QUBO_BEHIND_TITLE[$name]}: failed" >&2
         exit "$status"
     fi
-    [ "${2:-0}" -gt 0 ] && tail -n "$(($2 + 1))" "$log" | head -n "$2"
+    if [ "${2:-0}" -gt 0 ]; then
+        tail -n "$(($2 + 1))" "$log" | sed '$d'   # all but the time
+    fi
     phase_done "${QUBO_BEHIND_TITLE[$name]}" "$(sed -n 's/^took \([0-9]*\) s$/\1/p' "$log")"
     rm -f "$log"
 }

@@ -38,17 +38,17 @@ phase "Release: build" build build -DCMAKE_BUILD_TYPE=Release -DQUBO_WERROR=ON  
 behind asan "ASan+UBSan: build (begun behind the Release tests)" nice build "${asan_tree[@]}"
 phase "Release: tests" ctest --test-dir build --output-on-failure -j"$jobs"
 
-join asan
+join_behind asan
 behind tsan "TSan: build (begun behind the ASan+UBSan tests)" nice build "${tsan_tree[@]}"
 phase "ASan+UBSan: tests" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-join tsan
+join_behind tsan
 # Every test that runs loads, the connection pool or the thumbnail loader on threads of their own.
 phase "TSan: threaded tests" ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "$QUBO_THREADED_TESTS"
 
 if [ -n "$fuzzing" ]; then
-    join fuzzer 8
+    join_behind fuzzer 8
 fi
 
 printf '\n=== All phases passed in %d s\n' $((SECONDS - started))
