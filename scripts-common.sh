@@ -89,6 +89,8 @@ stop_behind() {
     local name
     for name in "${!QUBO_BEHIND_PID[@]}"; do
         kill -- -"${QUBO_BEHIND_PID[$name]}" 2>/dev/null || true
+    done
+    for name in "${!QUBO_BEHIND_LOG[@]}"; do
         rm -f "${QUBO_BEHIND_LOG[$name]}"
     done
 }
