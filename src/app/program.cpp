@@ -5,6 +5,7 @@
 #include "foundation/closesignals.h"
 #include "foundation/connectionpool.h"
 #include "foundation/settings.h"
+#include "foundation/siteaddresses.h"
 #include "foundation/singleinstance.h"
 #include "foundation/windows/windowhelpers.h"
 #include "lists/localelower.h"
@@ -39,6 +40,7 @@ int RunProgram(int, char** argv)
     char* arguments[] = {argv[0], nullptr};
     QApplication app(argumentCount, arguments);
     UseUserLocale();   // the list filter folds the user's capitals
+    SiteOrigin();      // QUBO_SITE_ORIGIN is read once, here, before any worker runs
     int status = 0;
     // A signal during the start is answered once the event loop runs; neither a signal nor a
     // later start reaches a window that is gone.

@@ -1,6 +1,11 @@
 #include "foundation/siteaddresses.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,15 +37,33 @@ std::string SegmentAfter(std::string_view link, size_t markerAt, size_t markerLe
     return std::string(rest.substr(0, rest.find('/')));
 }
 
-// Written only by OverrideSiteOriginForTests, which tests call before any worker thread
-// starts; read-only from then on, so workers may read it without a lock.
+// Set once from the environment (QUBO_SITE_ORIGIN) and after that written only by
+// OverrideSiteOriginForTests, which tests call before any worker thread starts; read-only
+// from then on, so workers may read it without a lock.
 std::string& SiteOriginStorage()
 {
-    static std::string origin = SITE_ORIGIN;
+    static std::string origin = SiteOriginFromEnvironment(std::getenv("QUBO_SITE_ORIGIN"));
     return origin;
 }
 
 } // namespace
+
+// Taken only as a plain http or https origin: scheme, host and an optional port, nothing else,
+// written exactly as the URL parser writes it back (lower case, ASCII, no default "/" path). So
+// the environment can point the program at another server, but never add a path, a query,
+// credentials or another scheme (file:, ftp:) to the addresses built on it.
+std::string SiteOriginFromEnvironment(const char* given)
+{
+    constexpr size_t MaxLength = 300;
+    if (!given || strnlen(given, MaxLength + 1) > MaxLength)
+        return SITE_ORIGIN;
+    const QString text = QString::fromUtf8(given);
+    const QUrl url(text, QUrl::StrictMode);
+    const bool plain = url.isValid() && (url.scheme() == "http" || url.scheme() == "https")
+        && !url.host().isEmpty() && url.userInfo().isEmpty() && url.path().isEmpty()
+        && !url.hasQuery() && !url.hasFragment() && url.toString(QUrl::FullyEncoded) == text;
+    return plain ? std::string(given) : std::string(SITE_ORIGIN);
+}
 
 std::string EncodeQuery(std::string_view words)
 {

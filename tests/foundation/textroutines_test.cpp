@@ -202,6 +202,22 @@ TEST(TextRoutines, QueryCodingRoundTripsEveryByte)
     EXPECT_EQ(QueryFromSearchURL(SearchPageURL("cats & dogs+more")), "cats & dogs+more");
 }
 
+TEST(TextRoutines, TheEnvironmentGivesTheOriginOnlyAsAPlainHttpOrHttpsOrigin)
+{
+    const std::string builtIn = SITE_ORIGIN;
+    EXPECT_EQ(SiteOriginFromEnvironment(nullptr), builtIn);
+    for (const char* plain : {"http://127.0.0.1:8123", "https://www.youtube.com", "http://localhost",
+                              "https://[::1]:4443", "http://site.example:65535"})
+        EXPECT_EQ(SiteOriginFromEnvironment(plain), plain);
+    const std::string tooLong = "http://" + std::string(300, 'a') + ".example";
+    for (const char* refused : {"", "127.0.0.1:8123", "file:///etc/passwd", "ftp://127.0.0.1", "javascript:alert(1)",
+                                "http://127.0.0.1:8123/", "http://127.0.0.1:8123/results", "http://h?q=1",
+                                "http://h#top", "http://user:pass@h", "http://h:99999", "http://h:", "http://",
+                                "HTTP://h", "http://H", "http://h%2Fx", " http://h", "http://h ", "http://h\n",
+                                "http://b\xc3\xa4r.example", tooLong.c_str()})
+        EXPECT_EQ(SiteOriginFromEnvironment(refused), builtIn) << refused;
+}
+
 TEST(TextRoutines, SiteURLsUseTheOverriddenOrigin)
 {
     const std::string saved = SiteOrigin();
