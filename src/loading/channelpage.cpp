@@ -120,12 +120,8 @@ TPageDataOutcome ReadChannelVideos(std::string_view body, const TContinuation* a
                                    const TStopCheck& stopRequested, size_t& examined)
 {
     answer = {};
-    const std::string_view json = PageDataText(body, examined);
-    if (json.empty())
-        return TPageDataOutcome::NotPageData;
     TPageData data;
-    examined += json.size();
-    if (!data.Parse(json))
+    if (!data.ParsePage(body, examined))
         return TPageDataOutcome::NotPageData;
     const TJson root = data.Root();
     const TJson list = VideosList(root);
@@ -149,7 +145,7 @@ TPageDataOutcome ReadChannelVideos(std::string_view body, const TContinuation* a
         TContinuation next;
         next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
         if (!next.Token.empty() && next.Token.size() <= MaxTokenBytes) {
-            FindClient(body, json, root, asked, next, examined);
+            FindClient(body, data.Text(), root, asked, next, examined);
             if (!next.ClientName.empty() && !next.ClientVersion.empty())
                 answer.Next = std::move(next);
         }

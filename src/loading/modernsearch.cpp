@@ -126,12 +126,8 @@ TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, con
                                       TFetchSource& source, bool refresh, const TStopCheck& stopRequested,
                                       size_t& examined)
 {
-    const std::string_view json = PageDataText(body, examined);
-    if (json.empty())
-        return TPageDataOutcome::NotPageData;
     TPageData data;
-    examined += json.size();
-    if (!data.Parse(json))
+    if (!data.ParsePage(body, examined))
         return TPageDataOutcome::NotPageData;
     const TJson root = data.Root();
     const TJson list = ResultsList(root);
@@ -154,7 +150,7 @@ TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, con
         next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
         constexpr size_t MaxTokenBytes = 8192;
         if (!next.Token.empty() && next.Token.size() <= MaxTokenBytes) {
-            FindClient(body, json, root, target, next, examined);
+            FindClient(body, data.Text(), root, target, next, examined);
             if (!next.ClientName.empty() && !next.ClientVersion.empty()) {
                 page.PagerLinks.push_back({ContinuationQuery(next), ">"});
                 page.PagerCount = 1;
