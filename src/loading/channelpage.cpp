@@ -104,21 +104,12 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
-    ClearChannelFields(page);
     page.Listing = TListingKind::ChannelVideos;
-    page.Description.clear();
     page.VideoTitle.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
-    page.PlainTexts = false;
 
     const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
     const std::optional<TChannelTarget> target = ChannelTargetOf(fetchedTarget);

@@ -53,6 +53,10 @@ private:
     size_t* Examined;
 };
 
+// A load starts by clearing what the tab's last load listed: the list title, the channel's
+// fields, the description, the results, the pager, the list's members and the refusal. Its
+// texts count as markup until it reads today's page data.
+void ClearListedFields(TTabPage& page);
 // A load that does not replay a step adds one: NavPos grows by one, NavSteps is cut or grown
 // to NavPos + 1 entries, and the entry at NavPos gets the target (an entry that existed
 // keeps its ScrollPos).

@@ -158,21 +158,13 @@ std::vector<TChannelFetch> ChannelsToFetch(const std::vector<TListEntry>& subscr
 TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std::vector<TListEntry>& channels,
                               TFetchSource& source, const TStopCheck& stopRequested, int64_t now)
 {
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
-    ClearChannelFields(page);
     page.Listing = TListingKind::WhatsNew;
     page.Title = "What's new";
-    page.Description.clear();
     page.VideoTitle.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
     page.PlainTexts = true;
 
     const std::string target = input.Replaying ? ReplayedTarget(page, input) : input.Target;
