@@ -95,11 +95,16 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
     return input.Target;
 }
 
+TScrapeOutcome CompleteLoad(TFetchSource& source)
+{
+    return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+}
+
 std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source)
 {
     switch (outcome) {
     case TPageDataOutcome::Completed:
-        return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+        return CompleteLoad(source);
     case TPageDataOutcome::Stopped:
         return TScrapeOutcome::Stopped;
     case TPageDataOutcome::NotPageData:

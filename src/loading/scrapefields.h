@@ -71,6 +71,9 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched);
 // A target that names nothing to ask for fails the load before anything is fetched.
 TScrapeOutcome RejectTarget(TTabPage& page);
+// How a load ends once it has read its answer: completed when its thumbnails are in, stopped
+// when a stop ended the wait for them.
+TScrapeOutcome CompleteLoad(TFetchSource& source);
 // How a load ends once today's page data has been read: its thumbnails awaited, or the stop.
 // Nothing when the body carries no page data.
 std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source);

@@ -223,9 +223,7 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
         }
     }
 
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeWatchPage(TTabPage& page, const TLoadInput& input, TFetchSource& source,

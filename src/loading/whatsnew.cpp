@@ -197,9 +197,7 @@ TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std
         page.PagerLinks.push_back({"", ">", WhatsNewTarget(pageNumber + 1)});
         page.PagerCount = 1;
     }
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std::vector<TListEntry>& channels,
