@@ -7,10 +7,9 @@
 #include "lists/subscriptions.h"
 #include "loading/channeladdress.h"
 #include "support/testfiles.h"
+#include "support/userdirtest.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,21 +18,7 @@ namespace {
 
 const std::string Videos = "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q/videos";
 
-class Subscriptions : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Temporary.isValid());
-        Dir = Temporary.path().toStdString() + "/";
-        Previous = UserDir();
-        SetUserDir(Dir + ".qubo/");
-    }
-    void TearDown() override { SetUserDir(Previous); }
-
-    QTemporaryDir Temporary;
-    std::string Dir;
-    std::string Previous;
-};
+class Subscriptions : public UserDirTest {};
 
 } // namespace
 
