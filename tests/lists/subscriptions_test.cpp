@@ -6,6 +6,7 @@
 #include "lists/listentry.h"
 #include "lists/subscriptions.h"
 #include "loading/channeladdress.h"
+#include "support/siteorigin.h"
 #include "support/testfiles.h"
 #include "support/userdirtest.h"
 
@@ -25,12 +26,7 @@ class Subscriptions : public UserDirTest {};
 TEST(SubscriptionOf, AChannelPageOrAWatchPageGivesItsChannelOtherPagesNothing)
 {
     // The addresses are the site's own: an earlier test may have pointed the origin elsewhere.
-    const std::string previousOrigin = SiteOrigin();
-    OverrideSiteOriginForTests("https://www.youtube.com");
-    struct TRestore {
-        const std::string& Origin;
-        ~TRestore() { OverrideSiteOriginForTests(Origin); }
-    } restore{previousOrigin};
+    const TSiteOriginForTest origin("https://www.youtube.com");
 
     TLoadedPage channel;
     channel.Listing = TListingKind::ChannelVideos;
