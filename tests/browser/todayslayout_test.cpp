@@ -29,11 +29,7 @@ protected:
     // the machine.
     std::string Response(const std::string& name) const
     {
-        std::string body = ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes;
-        const std::string remote = "https://i.ytimg.com/", local = Site.HttpOrigin() + "/";
-        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + local.size()))
-            body.replace(at, remote.size(), local);
-        return body;
+        return WithLocalPictures(ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes, Site.HttpOrigin());
     }
     void ServeResponse(const std::string& target, const std::string& name) { Site.Serve(target, 200, Response(name)); }
 
