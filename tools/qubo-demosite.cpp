@@ -50,19 +50,6 @@ constexpr TDemoChannel DemoChannels[] = {
 };
 constexpr const char* DemoBatch = "channel-videos-UCTwECeGqMZee77BjdoYtI2Q-2026-continuation.json";
 
-// The body with every picture of the site's picture hosts ("https://i.ytimg.com/",
-// "https://i1.ytimg.com/" ...) pointed at the demo.
-std::string WithDemoPictures(std::string body, const std::string& origin)
-{
-    std::vector<std::string> hosts = {"https://i.ytimg.com/"};
-    for (char n = '1'; n <= '9'; ++n)
-        hosts.push_back(std::string("https://i") + n + ".ytimg.com/");
-    for (const std::string& remote : hosts)
-        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + origin.size() + 1))
-            body.replace(at, remote.size(), origin + "/");
-    return body;
-}
-
 std::string EscapedMarkup(std::string_view text)
 {
     std::string out;
@@ -89,7 +76,7 @@ void WriteChannelAnswer(const std::filesystem::path& source, const std::string& 
         std::cerr << "qubo-demosite: cannot read " << source.string() << "\n";
         std::exit(1);
     }
-    const std::string body = WithDemoPictures(read.Bytes, origin);
+    const std::string body = WithLocalPictures(read.Bytes, origin);
     const std::string name = "channel-" + source.filename().string();
     Write(folder / name, body);
     routes << route << "\t" << name << (name.ends_with(".json") ? "\tapplication/json" : "") << "\n";

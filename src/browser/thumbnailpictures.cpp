@@ -15,6 +15,8 @@ namespace {
 // above the thumbnail cap counts as absent, as it does for the fetcher.
 std::optional<QByteArray> PictureKey(const std::string& cacheDir, const std::string& code, QSize size)
 {
+    if (code.empty())
+        return std::nullopt;
     const std::optional<struct stat> status = CachedThumbnailStatus(cacheDir, code);
     if (!status)
         return std::nullopt;
@@ -50,31 +52,27 @@ QSize ThumbnailSlotSize(bool watchPage)
     return {geometry.ThumbnailWidth, geometry.Height};
 }
 
-std::optional<QImage> TThumbnailPictures::Find(const std::string& cacheDir, const std::string& code, QSize size) const
+std::optional<QImage> TThumbnailPictures::Kept(const QByteArray& key) const
 {
-    if (code.empty())
-        return std::nullopt;
-    const std::optional<QByteArray> key = PictureKey(cacheDir, code, size);
-    if (!key)
-        return std::nullopt;
     std::lock_guard<std::mutex> lock(Lock);
-    if (const QImage* picture = Pictures.object(*key))
+    if (const QImage* picture = Pictures.object(key))
         return *picture;
     return std::nullopt;
 }
 
+std::optional<QImage> TThumbnailPictures::Find(const std::string& cacheDir, const std::string& code, QSize size) const
+{
+    const std::optional<QByteArray> key = PictureKey(cacheDir, code, size);
+    return key ? Kept(*key) : std::nullopt;
+}
+
 std::optional<QImage> TThumbnailPictures::Load(const std::string& cacheDir, const std::string& code, QSize size)
 {
-    if (code.empty())
-        return std::nullopt;
     const std::optional<QByteArray> key = PictureKey(cacheDir, code, size);
     if (!key)
         return std::nullopt;
-    {
-        std::lock_guard<std::mutex> lock(Lock);
-        if (const QImage* picture = Pictures.object(*key))
-            return *picture;
-    }
+    if (std::optional<QImage> kept = Kept(*key))
+        return kept;
     const QImage picture = DecodeThumbnail(ReadCachedThumbnail(cacheDir, code), size);
     ++DecodeCount;
     // Kept (also a refused one, so that it is not read again) only when the file read is

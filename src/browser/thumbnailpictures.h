@@ -43,6 +43,8 @@ public:
     size_t Decodes() const { return DecodeCount.load(); }   // pictures decoded so far
 
 private:
+    std::optional<QImage> Kept(const QByteArray& key) const;   // the picture kept under `key`
+
     mutable std::mutex Lock;   // guards Pictures; never held while a file is read or decoded
     mutable QCache<QByteArray, QImage> Pictures{Capacity};   // Find's look-ups count as use
     std::atomic<size_t> DecodeCount{0};

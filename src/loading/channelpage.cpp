@@ -7,53 +7,9 @@
 
 namespace {
 
-constexpr size_t MaxTokenBytes = 8192;
 // Names are at most a hundred characters; a longer one is left out of a batch's target
 // rather than cut inside a character.
 constexpr size_t MaxNameInTarget = 400;
-
-bool IsPlainValue(std::string_view value)
-{
-    if (value.empty() || value.size() > 64)
-        return false;
-    for (const char c : value)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-              || c == '-'))
-            return false;
-    return true;
-}
-
-// The client the next batch is asked for as: the page's ytcfg values, else those the site
-// reports in the answer ("CSI" tracking: "c" WEB, "cver" 2.20260630.03.00), else those the
-// batch itself was asked for with.
-void FindClient(std::string_view body, std::string_view json, const TJson& root, const TContinuation* asked,
-                TContinuation& next, size_t& examined)
-{
-    const std::string_view before = body.substr(0, size_t(json.data() - body.data()));
-    const std::string_view after = body.substr(before.size() + json.size());
-    for (const std::string_view part : {before, after}) {
-        if (next.ClientName.empty())
-            next.ClientName = ConfigValue(part, "INNERTUBE_CLIENT_NAME", examined);
-        if (next.ClientVersion.empty())
-            next.ClientVersion = ConfigValue(part, "INNERTUBE_CLIENT_VERSION", examined);
-    }
-    for (const TJson service : root["responseContext"]["serviceTrackingParams"].Elements()) {
-        if (service["service"].String() != "CSI")
-            continue;
-        for (const TJson param : service["params"].Elements()) {
-            const std::string_view key = param["key"].String();
-            const std::string_view value = param["value"].String();
-            if (key == "c" && next.ClientName.empty() && IsPlainValue(value))
-                next.ClientName = std::string(value);
-            else if (key == "cver" && next.ClientVersion.empty() && IsPlainValue(value))
-                next.ClientVersion = std::string(value);
-        }
-    }
-    if ((next.ClientName.empty() || next.ClientVersion.empty()) && asked) {
-        next.ClientName = asked->ClientName;
-        next.ClientVersion = asked->ClientVersion;
-    }
-}
 
 // The videos of the selected tab (only the selected one carries its content), or of a batch.
 TJson VideosList(const TJson& root)
@@ -120,12 +76,8 @@ TPageDataOutcome ReadChannelVideos(std::string_view body, const TContinuation* a
                                    const TStopCheck& stopRequested, size_t& examined)
 {
     answer = {};
-    const std::string_view json = PageDataText(body, examined);
-    if (json.empty())
-        return TPageDataOutcome::NotPageData;
     TPageData data;
-    examined += json.size();
-    if (!data.Parse(json))
+    if (!data.ParsePage(body, examined))
         return TPageDataOutcome::NotPageData;
     const TJson root = data.Root();
     const TJson list = VideosList(root);
@@ -143,17 +95,7 @@ TPageDataOutcome ReadChannelVideos(std::string_view body, const TContinuation* a
             answer.Videos.push_back(std::move(video));
     }
 
-    //   {"continuationItemRenderer":{"continuationEndpoint":{"continuationCommand":{"token":"4qmFsgLZ..."}}}}
-    const TJson last = list.Last();
-    if (last.Kind() == "continuationItemRenderer") {
-        TContinuation next;
-        next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
-        if (!next.Token.empty() && next.Token.size() <= MaxTokenBytes) {
-            FindClient(body, json, root, asked, next, examined);
-            if (!next.ClientName.empty() && !next.ClientVersion.empty())
-                answer.Next = std::move(next);
-        }
-    }
+    answer.Next = NextBatchOf(body, data, list, asked, examined);
     return TPageDataOutcome::Completed;
 }
 
@@ -162,21 +104,12 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
-    ClearChannelFields(page);
     page.Listing = TListingKind::ChannelVideos;
-    page.Description.clear();
     page.VideoTitle.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
-    page.PlainTexts = false;
 
     const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
     const std::optional<TChannelTarget> target = ChannelTargetOf(fetchedTarget);
@@ -236,9 +169,7 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
         page.PagerCount = 1;
     }
 
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeChannelPage(TTabPage& page, const TLoadInput& input, TFetchSource& source,

@@ -1,6 +1,7 @@
 #include "loading/continuation.h"
 
 #include "foundation/siteaddresses.h"
+#include "loading/pagedata.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,49 @@ namespace {
 constexpr std::string_view TokenKey = "continuation=";
 constexpr std::string_view NameKey = "&cname=";
 constexpr std::string_view VersionKey = "&cver=";
+constexpr size_t MaxTokenBytes = 8192;
+
+bool IsPlainValue(std::string_view value)
+{
+    if (value.empty() || value.size() > 64)
+        return false;
+    for (const char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+              || c == '-'))
+            return false;
+    return true;
+}
+
+void FindClient(std::string_view body, const TPageData& data, const TContinuation* asked, TContinuation& next,
+                size_t& examined)
+{
+    // ytcfg sits outside the page data, which is searched no further.
+    const std::string_view json = data.Text();
+    const std::string_view before = body.substr(0, size_t(json.data() - body.data()));
+    const std::string_view after = body.substr(before.size() + json.size());
+    for (const std::string_view part : {before, after}) {
+        if (next.ClientName.empty())
+            next.ClientName = ConfigValue(part, "INNERTUBE_CLIENT_NAME", examined);
+        if (next.ClientVersion.empty())
+            next.ClientVersion = ConfigValue(part, "INNERTUBE_CLIENT_VERSION", examined);
+    }
+    for (const TJson service : data.Root()["responseContext"]["serviceTrackingParams"].Elements()) {
+        if (service["service"].String() != "CSI")
+            continue;
+        for (const TJson param : service["params"].Elements()) {
+            const std::string_view key = param["key"].String();
+            const std::string_view value = param["value"].String();
+            if (key == "c" && next.ClientName.empty() && IsPlainValue(value))
+                next.ClientName = std::string(value);
+            else if (key == "cver" && next.ClientVersion.empty() && IsPlainValue(value))
+                next.ClientVersion = std::string(value);
+        }
+    }
+    if ((next.ClientName.empty() || next.ClientVersion.empty()) && asked) {
+        next.ClientName = asked->ClientName;
+        next.ClientVersion = asked->ClientVersion;
+    }
+}
 
 } // namespace
 
@@ -51,4 +95,20 @@ std::string ContinuationRequestBody(const TContinuation& next)
     const QJsonObject body{{"context", QJsonObject{{"client", client}}},
                            {"continuation", QString::fromStdString(next.Token)}};
     return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<TContinuation> NextBatchOf(std::string_view body, const TPageData& data, const TJson& list,
+                                         const TContinuation* asked, size_t& examined)
+{
+    const TJson last = list.Last();
+    if (last.Kind() != "continuationItemRenderer")
+        return std::nullopt;
+    TContinuation next;
+    next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
+    if (next.Token.empty() || next.Token.size() > MaxTokenBytes)
+        return std::nullopt;
+    FindClient(body, data, asked, next, examined);
+    if (next.ClientName.empty() || next.ClientVersion.empty())
+        return std::nullopt;
+    return next;
 }

@@ -75,63 +75,14 @@ TJson ResultsList(const TJson& root)
     return {};
 }
 
-bool IsPlainValue(std::string_view value)
-{
-    if (value.empty() || value.size() > 64)
-        return false;
-    for (const char c : value)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-              || c == '-'))
-            return false;
-    return true;
-}
-
-// The client the next batch is asked for as: the page's ytcfg values, else those the site
-// reports in the answer ("CSI" tracking: "c" WEB, "cver" 2.20260630.03.00), else those the
-// batch itself was asked for with.
-void FindClient(std::string_view body, std::string_view json, const TJson& root, const std::string& target,
-                TContinuation& next, size_t& examined)
-{
-    // ytcfg sits outside the page data, which is searched no further.
-    const std::string_view before = body.substr(0, size_t(json.data() - body.data()));
-    const std::string_view after = body.substr(before.size() + json.size());
-    for (const std::string_view part : {before, after}) {
-        if (next.ClientName.empty())
-            next.ClientName = ConfigValue(part, "INNERTUBE_CLIENT_NAME", examined);
-        if (next.ClientVersion.empty())
-            next.ClientVersion = ConfigValue(part, "INNERTUBE_CLIENT_VERSION", examined);
-    }
-    for (const TJson service : root["responseContext"]["serviceTrackingParams"].Elements()) {
-        if (service["service"].String() != "CSI")
-            continue;
-        for (const TJson param : service["params"].Elements()) {
-            const std::string_view key = param["key"].String();
-            const std::string_view value = param["value"].String();
-            if (key == "c" && next.ClientName.empty() && IsPlainValue(value))
-                next.ClientName = std::string(value);
-            else if (key == "cver" && next.ClientVersion.empty() && IsPlainValue(value))
-                next.ClientVersion = std::string(value);
-        }
-    }
-    if (next.ClientName.empty() || next.ClientVersion.empty())
-        if (const std::optional<TContinuation> asked = ContinuationOfTarget(target)) {
-            next.ClientName = asked->ClientName;
-            next.ClientVersion = asked->ClientVersion;
-        }
-}
-
 } // namespace
 
 TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, const std::string& target,
                                       TFetchSource& source, bool refresh, const TStopCheck& stopRequested,
                                       size_t& examined)
 {
-    const std::string_view json = PageDataText(body, examined);
-    if (json.empty())
-        return TPageDataOutcome::NotPageData;
     TPageData data;
-    examined += json.size();
-    if (!data.Parse(json))
+    if (!data.ParsePage(body, examined))
         return TPageDataOutcome::NotPageData;
     const TJson root = data.Root();
     const TJson list = ResultsList(root);
@@ -146,20 +97,10 @@ TPageDataOutcome ScrapeSearchPageData(TTabPage& page, std::string_view body, con
     if (!results.AddAll(list, 0))
         return TPageDataOutcome::Stopped;
 
-    // The list ends with the next batch's token when there is one:
-    //   {"continuationItemRenderer":{"continuationEndpoint":{"continuationCommand":{"token":"EtUC..."}}}}
-    const TJson last = list.Last();
-    if (last.Kind() == "continuationItemRenderer") {
-        TContinuation next;
-        next.Token = std::string(last.Body()["continuationEndpoint"]["continuationCommand"]["token"].String());
-        constexpr size_t MaxTokenBytes = 8192;
-        if (!next.Token.empty() && next.Token.size() <= MaxTokenBytes) {
-            FindClient(body, json, root, target, next, examined);
-            if (!next.ClientName.empty() && !next.ClientVersion.empty()) {
-                page.PagerLinks.push_back({ContinuationQuery(next), ">"});
-                page.PagerCount = 1;
-            }
-        }
+    const std::optional<TContinuation> asked = ContinuationOfTarget(target);
+    if (const std::optional<TContinuation> next = NextBatchOf(body, data, list, asked ? &*asked : nullptr, examined)) {
+        page.PagerLinks.push_back({ContinuationQuery(*next), ">"});
+        page.PagerCount = 1;
     }
     return TPageDataOutcome::Completed;
 }

@@ -210,12 +210,8 @@ TPageDataOutcome ScrapeWatchPageData(TTabPage& page, std::string_view body, TFet
                                      const TStopCheck& stopRequested, size_t& examined)
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
-    const std::string_view json = PageDataText(body, examined);
-    if (json.empty())
-        return TPageDataOutcome::NotPageData;
     TPageData data;
-    examined += json.size();
-    if (!data.Parse(json))
+    if (!data.ParsePage(body, examined))
         return TPageDataOutcome::NotPageData;
     const TJson watch = data.Root()["contents"]["twoColumnWatchNextResults"];
     if (!watch.Exists())
@@ -234,8 +230,8 @@ TPageDataOutcome ScrapeWatchPageData(TTabPage& page, std::string_view body, TFet
     // The player data holds the whole description; a watch answer of the site's endpoint has none.
     TPageData playerData;
     TJson player;
-    if (const std::string_view playerJson = PlayerDataText(body.substr(0, size_t(json.data() - body.data())), examined);
-        !playerJson.empty()) {
+    const std::string_view beforeData = body.substr(0, size_t(data.Text().data() - body.data()));
+    if (const std::string_view playerJson = PlayerDataText(beforeData, examined); !playerJson.empty()) {
         examined += playerJson.size();
         if (playerData.Parse(playerJson))
             player = playerData.Root();

@@ -211,10 +211,18 @@ std::string FirstText(std::initializer_list<TJson> texts)
 
 bool TPageData::Parse(std::string_view json)
 {
+    Json = json;
     RootValue = {};
     simdjson::dom::element root;
     if (json.size() > MaxBytes || Parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS || !root.is_object())
         return false;
     RootValue = TJson(root);
     return true;
+}
+
+bool TPageData::ParsePage(std::string_view body, size_t& examined)
+{
+    const std::string_view json = PageDataText(body, examined);
+    examined += json.size();
+    return !json.empty() && Parse(json);
 }

@@ -105,9 +105,15 @@ public:
 
     // False when `json` is not one well-formed JSON object of at most MaxBytes.
     bool Parse(std::string_view json);
+    // The page data of `body` (PageDataText), parsed; false when the body has none or it does
+    // not parse. `examined` grows by the bytes looked at.
+    bool ParsePage(std::string_view body, size_t& examined);
     TJson Root() const { return RootValue; }
+    // The text last parsed; after ParsePage, where the page data stands in the body.
+    std::string_view Text() const { return Json; }
 
 private:
     simdjson::dom::parser Parser;
+    std::string_view Json;
     TJson RootValue;
 };

@@ -65,6 +65,20 @@ void TMarkupText::CountFrom(int32_t from, int32_t reachedEnd) const
         *Examined += size_t(reachedEnd - from + 1);
 }
 
+void ClearListedFields(TTabPage& page)
+{
+    page.ListTitle.clear();
+    ClearChannelFields(page);
+    page.Description.clear();
+    page.ItemCount = 0;
+    page.Items.clear();
+    page.PagerCount = 0;
+    page.PagerLinks.clear();   // with PagerCount, also when a replay adds no step
+    page.ListMembers.clear();
+    page.Refusal = TRefusal::None;
+    page.PlainTexts = false;
+}
+
 void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo)
 {
     page.NavPos = std::max(page.NavPos, -1) + 1;
@@ -81,11 +95,16 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
     return input.Target;
 }
 
+TScrapeOutcome CompleteLoad(TFetchSource& source)
+{
+    return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+}
+
 std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source)
 {
     switch (outcome) {
     case TPageDataOutcome::Completed:
-        return source.FinishThumbnails() ? TScrapeOutcome::Completed : TScrapeOutcome::Stopped;
+        return CompleteLoad(source);
     case TPageDataOutcome::Stopped:
         return TScrapeOutcome::Stopped;
     case TPageDataOutcome::NotPageData:

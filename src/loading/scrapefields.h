@@ -53,6 +53,10 @@ private:
     size_t* Examined;
 };
 
+// A load starts by clearing what the tab's last load listed: the list title, the channel's
+// fields, the description, the results, the pager, the list's members and the refusal. Its
+// texts count as markup until it reads today's page data.
+void ClearListedFields(TTabPage& page);
 // A load that does not replay a step adds one: NavPos grows by one, NavSteps is cut or grown
 // to NavPos + 1 entries, and the entry at NavPos gets the target (an entry that existed
 // keeps its ScrollPos).
@@ -67,6 +71,9 @@ const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input)
 TScrapeOutcome RejectAnswer(TTabPage& page, TFetchSource& source, const std::string& url, const TFetched& fetched);
 // A target that names nothing to ask for fails the load before anything is fetched.
 TScrapeOutcome RejectTarget(TTabPage& page);
+// How a load ends once it has read its answer: completed when its thumbnails are in, stopped
+// when a stop ended the wait for them.
+TScrapeOutcome CompleteLoad(TFetchSource& source);
 // How a load ends once today's page data has been read: its thumbnails awaited, or the stop.
 // Nothing when the body carries no page data.
 std::optional<TScrapeOutcome> OutcomeOfPageData(TPageDataOutcome outcome, TFetchSource& source);

@@ -125,19 +125,10 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
-    ClearChannelFields(page);
-    page.Description.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();   // with PagerCount, also when a replay adds no step
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
-    page.PlainTexts = false;
 
     const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
     TFetched fetched = FetchSearchTarget(source, fetchedTarget, input.Replaying && input.Refresh);
@@ -251,9 +242,7 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
         }
     }
 
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeSearchPage(TTabPage& page, const TLoadInput& input, TFetchSource& source,

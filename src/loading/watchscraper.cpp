@@ -90,19 +90,10 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.VideoCode = input.Target;
     page.IsWatchPage = true;
-    ClearChannelFields(page);
     page.HasList = input.Target.find("&list=") != std::string::npos;
-    page.Description.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
-    page.PlainTexts = false;
 
     const std::string url = WatchPageURL(input.Replaying ? ReplayedTarget(page, input) : input.Target);
     TFetched fetched = source.FetchPage(url, input.Replaying && input.Refresh);
@@ -232,9 +223,7 @@ TScrapeOutcome ScrapeWatchPageCounted(TTabPage& page, const TLoadInput& input, T
         }
     }
 
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeWatchPage(TTabPage& page, const TLoadInput& input, TFetchSource& source,

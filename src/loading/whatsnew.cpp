@@ -158,21 +158,13 @@ std::vector<TChannelFetch> ChannelsToFetch(const std::vector<TListEntry>& subscr
 TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std::vector<TListEntry>& channels,
                               TFetchSource& source, const TStopCheck& stopRequested, int64_t now)
 {
-    page.ListTitle.clear();
+    ClearListedFields(page);
     page.HasList = false;
     page.SearchURL = input.Target;
     page.IsWatchPage = false;
-    ClearChannelFields(page);
     page.Listing = TListingKind::WhatsNew;
     page.Title = "What's new";
-    page.Description.clear();
     page.VideoTitle.clear();
-    page.ItemCount = 0;
-    page.Items.clear();
-    page.PagerCount = 0;
-    page.PagerLinks.clear();
-    page.ListMembers.clear();
-    page.Refusal = TRefusal::None;
     page.PlainTexts = true;
 
     const std::string target = input.Replaying ? ReplayedTarget(page, input) : input.Target;
@@ -205,9 +197,7 @@ TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std
         page.PagerLinks.push_back({"", ">", WhatsNewTarget(pageNumber + 1)});
         page.PagerCount = 1;
     }
-    if (!source.FinishThumbnails())
-        return TScrapeOutcome::Stopped;
-    return TScrapeOutcome::Completed;
+    return CompleteLoad(source);
 }
 
 TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std::vector<TListEntry>& channels,

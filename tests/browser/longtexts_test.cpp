@@ -2,13 +2,12 @@
 // page data: the window shows them cut and is never blocked long, neither while they load nor
 // when they are drawn again; the tab's record keeps them whole.
 
+#include "besideashortsearch.h"
 #include "dialogs/windows/tform2.h"
 #include "foundation/displaytext.h"
 #include "lists/windows/tform10.h"
 #include "lists/windows/tform5.h"
-#include "support/mainwindowfixture.h"
 #include "support/uistall.h"
-#include "support/waitfor.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,11 +36,11 @@ std::string Json(const std::string& text)
     return "{\"runs\":[{\"text\":\"" + text + "\"}]}";
 }
 
-class LongTexts : public MainWindowTest {
+class LongTexts : public BesideAShortSearch {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        BesideAShortSearch::SetUp();
         // Drawn too: a window that shows the page is laid out and painted with it.
         Windows().Form2->show();
         Windows().Form5->show();
@@ -55,16 +54,7 @@ protected:
         std::vector<TFakeResult> results(20);
         for (int k = 0; k < 20; ++k)
             results[size_t(k)].Code = results[size_t(k)].Title = "s" + std::to_string(k);
-        ServeSearch("short", results);
-        Click(Form->newbtn);
-        Search("short");
-        ASSERT_TRUE(WaitFor([&] { return Caption(0) == "short" && Page(0).Shown; }));
-
-        TUiStallWatch watch;
-        open();
-        ASSERT_EQ(Form->CurrentTab(), 1);
-        ASSERT_TRUE(WaitFor([&] { return Caption(1) != "Loading..." && Page(1).Shown; }, std::chrono::seconds(60)));
-        EXPECT_LE(watch.Longest(), UiStallBound) << "while it loaded";
+        ASSERT_NO_FATAL_FAILURE(OpenBesideAShortSearch(results, open));
         EXPECT_FALSE(Page(1).Failed);
 
         for (int tab : {0, 1}) {

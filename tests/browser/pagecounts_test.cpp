@@ -2,10 +2,9 @@
 // members than anything real: the tab keeps what the window can show, and neither the load,
 // a redraw nor closing the tab blocks the window.
 
+#include "besideashortsearch.h"
 #include "lists/windows/tform5.h"
-#include "support/mainwindowfixture.h"
 #include "support/uistall.h"
-#include "support/waitfor.h"
 
 #include <QListWidget>
 
@@ -42,11 +41,11 @@ TSiteAnswer Compressed(std::string body)
     return answer;
 }
 
-class PageCounts : public MainWindowTest {
+class PageCounts : public BesideAShortSearch {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        BesideAShortSearch::SetUp();
         Windows().Form5->show();
     }
 
@@ -54,16 +53,7 @@ protected:
     // switch to tab 0 and back, and closing the tab are each timed.
     void LoadRedrawAndClose(const std::function<void()>& open, const std::function<void()>& check)
     {
-        ServeSearch("short", OneResult("s0"));
-        Click(Form->newbtn);
-        Search("short");
-        ASSERT_TRUE(WaitFor([&] { return Caption(0) == "short" && Page(0).Shown; }));
-
-        TUiStallWatch watch;
-        open();
-        ASSERT_EQ(Form->CurrentTab(), 1);
-        ASSERT_TRUE(WaitFor([&] { return Caption(1) != "Loading..." && Page(1).Shown; }, std::chrono::seconds(60)));
-        EXPECT_LE(watch.Longest(), UiStallBound) << "while it loaded";
+        ASSERT_NO_FATAL_FAILURE(OpenBesideAShortSearch(OneResult("s0"), open));
         ASSERT_FALSE(Page(1).Failed);
         EXPECT_EQ(Site.Requests().back().AnswerEncoding, "gzip");
         check();

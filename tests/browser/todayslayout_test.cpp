@@ -29,13 +29,19 @@ protected:
     // the machine.
     std::string Response(const std::string& name) const
     {
-        std::string body = ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes;
-        const std::string remote = "https://i.ytimg.com/", local = Site.HttpOrigin() + "/";
-        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + local.size()))
-            body.replace(at, remote.size(), local);
-        return body;
+        return WithLocalPictures(ReadWholeFile(std::string(QUBO_MODERNPAGES_DIR) + "/" + name).Bytes, Site.HttpOrigin());
     }
     void ServeResponse(const std::string& target, const std::string& name) { Site.Serve(target, 200, Response(name)); }
+    // The search for "superman" and the next batch posted for after it, which it returns.
+    TSiteAnswer ServeSearchAndItsBatch()
+    {
+        ServeResponse("/results?q=superman", "search-superman-theme-list-2021.html");
+        TSiteAnswer batch;
+        batch.Body = Response("search-continuation-2026.json");
+        batch.ContentType = "application/json";
+        Site.ServePost(BatchEndpoint, batch);
+        return batch;
+    }
 
     // Shown, and every thumbnail it asks for is one of the local site's.
     bool WaitShown(int tab)
@@ -55,11 +61,7 @@ protected:
 
 TEST_F(TodaysLayoutTest, ASearchAndItsNextBatchWorkAndComeBackFromTheCacheAfterARestart)
 {
-    ServeResponse("/results?q=superman", "search-superman-theme-list-2021.html");
-    TSiteAnswer batch;
-    batch.Body = Response("search-continuation-2026.json");
-    batch.ContentType = "application/json";
-    Site.ServePost(BatchEndpoint, batch);
+    ServeSearchAndItsBatch();
 
     Click(Form->newbtn);
     Search("superman");
@@ -125,11 +127,7 @@ TEST_F(TodaysLayoutTest, ASearchAndItsNextBatchWorkAndComeBackFromTheCacheAfterA
 
 TEST_F(TodaysLayoutTest, TheLastBatchShowsNoResultsAndNoNextBatchAndComesBackFromTheCache)
 {
-    ServeResponse("/results?q=superman", "search-superman-theme-list-2021.html");
-    TSiteAnswer batch;
-    batch.Body = Response("search-continuation-2026.json");
-    batch.ContentType = "application/json";
-    Site.ServePost(BatchEndpoint, batch);
+    const TSiteAnswer batch = ServeSearchAndItsBatch();
     Click(Form->newbtn);
     Search("superman");
     ASSERT_TRUE(WaitShown(0));

@@ -5,13 +5,11 @@
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
-#include "foundation/settings.h"
-#include "localsite/localsite.h"
 #include "support/inbackground.h"
+#include "support/localsitetest.h"
 #include "support/lookupstandin.h"
 #include "support/waitfor.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,22 +19,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ConnectionPoolOnLocalSite : public ::testing::Test {
+class ConnectionPoolOnLocalSite : public LocalSiteTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        TSettings settings;
-        settings.TMP = Dir.path().toStdString() + "/";
-        PublishSettings(settings);
-        UseExternalDownloader = false;
+        ASSERT_NO_FATAL_FAILURE(LocalSiteTest::SetUp());
         TrustCertificateFileForTests(Site.CertificateFile());
         CloseAllConnections();   // nothing kept from an earlier test
     }
     void TearDown() override
     {
         CloseAllConnections();
-        PublishSettings(TSettings{});
+        LocalSiteTest::TearDown();
         TrustCertificateFileForTests({});
     }
 
@@ -48,9 +42,6 @@ protected:
         answer.Headers.emplace_back("Connection", "close");
         return answer;
     }
-
-    TLocalSite Site;
-    QTemporaryDir Dir;
 };
 
 } // namespace
@@ -141,7 +132,7 @@ TEST_F(ConnectionPoolOnLocalSite, AStopEndsOnlyTheStoppedLoadsTransfers)
         EXPECT_EQ(hanging.Get(), TransferStoppedStatus);
         ASSERT_TRUE(going.Finishes(10s));
         EXPECT_EQ(going.Get(), "slow page");
-        EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "slow"), "slow picture");
+        EXPECT_EQ(ReadCachedThumbnail(CacheDir(), "slow"), "slow picture");
         EXPECT_EQ(Site.RequestCount("/slow"), 1);
         if (way.http2) {
             EXPECT_EQ(Site.ConnectionCount(), 1);
@@ -172,7 +163,7 @@ TEST_F(ConnectionPoolOnLocalSite, OverHttp2APagesRequestsAllShareOneConnection)
         EXPECT_EQ(Site.MaxConcurrentRequests(), 20);
         for (const TSiteRequest& request : Site.Requests())
             EXPECT_TRUE(request.Http2) << request.Target;
-        EXPECT_EQ(ReadCachedThumbnail(Dir.path().toStdString() + "/", "t19"), "jpeg 19");
+        EXPECT_EQ(ReadCachedThumbnail(CacheDir(), "t19"), "jpeg 19");
     }
 }
 

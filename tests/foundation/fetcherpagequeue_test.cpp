@@ -3,13 +3,11 @@
 
 #include "foundation/fetcher.h"
 #include "foundation/httpclient.h"
-#include "foundation/settings.h"
-#include "localsite/localsite.h"
 #include "support/inbackground.h"
+#include "support/localsitetest.h"
 #include "support/testfiles.h"
 #include "support/waitfor.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,20 +16,9 @@
 
 namespace {
 
-class PageQueueOnLocalSite : public ::testing::Test {
+class PageQueueOnLocalSite : public LocalSiteTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Cache.isValid());
-        TSettings settings;
-        settings.TMP = Cache.path().toStdString() + "/";
-        PublishSettings(settings);
-        UseExternalDownloader = false;
-    }
     std::string Url(const std::string& path) const { return Site.HttpOrigin() + path; }
-
-    TLocalSite Site;
-    QTemporaryDir Cache;
 };
 
 } // namespace

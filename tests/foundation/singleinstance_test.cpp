@@ -5,6 +5,7 @@
 #include "foundation/singleinstance.h"
 #include "support/inbackground.h"
 #include "support/testapp.h"
+#include "support/testfiles.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,6 @@ protected:
         EXPECT_TRUE(start.Finishes(20s));
         return start.Get();
     }
-    std::set<std::string> Entries(const std::string& dir) const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 
     QTemporaryDir Temp;
     std::string Dir = Temp.path().toStdString() + "/";
@@ -89,7 +83,7 @@ TEST_F(SingleInstance, TheFirstStartIsAloneAndLaterOnesAreAnsweredAndRaiseIt)
         EXPECT_TRUE(start->Get().Answered);
     }
     EXPECT_GE(raised, 2);
-    EXPECT_EQ(Entries(Dir), (std::set<std::string>{"lock", "socket"}));
+    EXPECT_EQ(DirectoryEntries(Dir), (std::set<std::string>{"lock", "socket"}));
 }
 
 TEST_F(SingleInstance, WhenTheFirstEndsItsSocketGoesTheLockStaysAndTheNextStartIsFirst)
@@ -98,7 +92,7 @@ TEST_F(SingleInstance, WhenTheFirstEndsItsSocketGoesTheLockStaysAndTheNextStartI
         TSingleInstance first(Dir);
         ASSERT_TRUE(first.IsFirst());
     }
-    EXPECT_EQ(Entries(Dir), std::set<std::string>{"lock"});
+    EXPECT_EQ(DirectoryEntries(Dir), std::set<std::string>{"lock"});
     TSingleInstance next(Dir, 200ms);
     EXPECT_TRUE(next.IsFirst());
 }
@@ -133,7 +127,7 @@ TEST_F(SingleInstance, ADirectoryTooLongForASocketAddressWorksAsAnyOther)
     const TLaterStart later = StartLater(dir);
     EXPECT_FALSE(later.First);
     EXPECT_TRUE(later.Answered);
-    EXPECT_EQ(Entries(dir), (std::set<std::string>{"lock", "socket"}));
+    EXPECT_EQ(DirectoryEntries(dir), (std::set<std::string>{"lock", "socket"}));
 }
 
 TEST_F(SingleInstance, AHolderThatDoesNotAnswerStillKeepsALaterStartOut)
@@ -146,7 +140,7 @@ TEST_F(SingleInstance, AHolderThatDoesNotAnswerStillKeepsALaterStartOut)
     EXPECT_FALSE(later.First);
     EXPECT_FALSE(later.Answered);
     ::close(held);
-    EXPECT_EQ(Entries(Dir), std::set<std::string>{"lock"});
+    EXPECT_EQ(DirectoryEntries(Dir), std::set<std::string>{"lock"});
 }
 
 TEST_F(SingleInstance, WhereTheLockCannotTellTheSocketStillDoes)

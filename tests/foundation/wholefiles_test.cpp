@@ -30,13 +30,6 @@ protected:
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-    std::set<std::string> Entries(const std::string& dir) const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 
     QTemporaryDir Temp;
     std::string Root = Temp.path().toStdString() + "/";
@@ -132,8 +125,8 @@ TEST_F(WholeFiles, AKeptFileKeepsItsModeAndLeavesNoTemporary)
     EXPECT_EQ(FileContent(Root + "dotfiles/bookmarks"), "b\n");
     EXPECT_EQ(Mode(Root + "dotfiles/bookmarks"), 0644u);
 
-    EXPECT_EQ(Entries(Root), (std::set<std::string>{"history", "bookmarks", "dotfiles"}));
-    EXPECT_EQ(Entries(Root + "dotfiles"), std::set<std::string>{"bookmarks"});
+    EXPECT_EQ(DirectoryEntries(Root), (std::set<std::string>{"history", "bookmarks", "dotfiles"}));
+    EXPECT_EQ(DirectoryEntries(Root + "dotfiles"), std::set<std::string>{"bookmarks"});
     EXPECT_FALSE(ReplaceKeptFile(Root + "missing/history", "x"));
 }
 
@@ -188,7 +181,7 @@ TEST_F(WholeFiles, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
     EXPECT_TRUE(written);
     EXPECT_FALSE(replaced);
     EXPECT_EQ(FileContent(file), "new\n");
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"list.qpl"});
+    EXPECT_EQ(DirectoryEntries(folder), std::set<std::string>{"list.qpl"});
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);   // so that the temporary directory can go
 }
 
@@ -224,8 +217,8 @@ TEST_F(WholeFiles, TemporariesOfKilledRunsGoAndThoseBeingWrittenStay)
 
         std::set<std::string> left = others;
         left.insert({"history", "dotfiles", writing.Name()});
-        EXPECT_EQ(Entries(Root), left);
-        EXPECT_TRUE(Entries(Root + "dotfiles").empty());
+        EXPECT_EQ(DirectoryEntries(Root), left);
+        EXPECT_TRUE(DirectoryEntries(Root + "dotfiles").empty());
         EXPECT_EQ(FileContent(Root + "victim"), "keep me");
     }
     ::close(dir);
@@ -260,6 +253,6 @@ TEST_F(WholeFiles, ATemporaryIsRemovedUnlessCommitted)
         ASSERT_TRUE(kept.Commit());
     }
     EXPECT_EQ(FileContent(Root + "page"), "body");
-    EXPECT_EQ(Entries(Root), std::set<std::string>{"page"});
+    EXPECT_EQ(DirectoryEntries(Root), std::set<std::string>{"page"});
     ::close(dir);
 }

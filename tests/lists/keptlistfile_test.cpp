@@ -5,11 +5,11 @@
 #include "lists/keptlistfile.h"
 #include "lists/listwindowfixture.h"
 #include "support/testfiles.h"
+#include "support/userdirtest.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -18,21 +18,7 @@
 
 namespace {
 
-class KeptListFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Temporary.isValid());
-        Dir = Temporary.path().toStdString() + "/";
-        Previous = UserDir();
-        SetUserDir(Dir + ".qubo/");
-    }
-    void TearDown() override { SetUserDir(Previous); }
-
-    QTemporaryDir Temporary;
-    std::string Dir;
-    std::string Previous;
-};
+class KeptListFile : public UserDirTest {};
 
 // What Load reported: "missing", "unreadable", or "read:" and the bytes.
 std::string Loaded(TKeptListFile& file)

@@ -6,11 +6,11 @@
 #include "lists/listentry.h"
 #include "lists/subscriptions.h"
 #include "loading/channeladdress.h"
+#include "support/siteorigin.h"
 #include "support/testfiles.h"
+#include "support/userdirtest.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,33 +19,14 @@ namespace {
 
 const std::string Videos = "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q/videos";
 
-class Subscriptions : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Temporary.isValid());
-        Dir = Temporary.path().toStdString() + "/";
-        Previous = UserDir();
-        SetUserDir(Dir + ".qubo/");
-    }
-    void TearDown() override { SetUserDir(Previous); }
-
-    QTemporaryDir Temporary;
-    std::string Dir;
-    std::string Previous;
-};
+class Subscriptions : public UserDirTest {};
 
 } // namespace
 
 TEST(SubscriptionOf, AChannelPageOrAWatchPageGivesItsChannelOtherPagesNothing)
 {
     // The addresses are the site's own: an earlier test may have pointed the origin elsewhere.
-    const std::string previousOrigin = SiteOrigin();
-    OverrideSiteOriginForTests("https://www.youtube.com");
-    struct TRestore {
-        const std::string& Origin;
-        ~TRestore() { OverrideSiteOriginForTests(Origin); }
-    } restore{previousOrigin};
+    const TSiteOriginForTest origin("https://www.youtube.com");
 
     TLoadedPage channel;
     channel.Listing = TListingKind::ChannelVideos;

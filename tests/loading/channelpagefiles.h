@@ -3,10 +3,11 @@
 // served them, or with their pictures pointed at the local site so that nothing leaves the
 // machine.
 
+#include "localsite/sitepages.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 inline std::string ChannelPageFile(const std::string& name)
 {
@@ -14,19 +15,7 @@ inline std::string ChannelPageFile(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Every picture host of the files ("https://i.ytimg.com/", "https://i1.ytimg.com/" to
-// "https://i9.ytimg.com/") becomes `origin` + "/".
-inline std::string WithLocalPictures(std::string body, const std::string& origin)
-{
-    std::vector<std::string> hosts = {"https://i.ytimg.com/"};
-    for (char n = '1'; n <= '9'; ++n)
-        hosts.push_back(std::string("https://i") + n + ".ytimg.com/");
-    for (const std::string& remote : hosts)
-        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + origin.size() + 1))
-            body.replace(at, remote.size(), origin + "/");
-    return body;
-}
-
+// The file with its pictures asked of the local site (WithLocalPictures).
 inline std::string LocalChannelPageFile(const std::string& name, const std::string& origin)
 {
     return WithLocalPictures(ChannelPageFile(name), origin);

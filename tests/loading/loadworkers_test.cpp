@@ -4,19 +4,15 @@
 
 #include "browser/thumbnailpictures.h"
 #include "foundation/fetcher.h"
-#include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
 #include "loading/loadworkers.h"
-#include "localsite/localsite.h"
 #include "localsite/sitepages.h"
+#include "support/localsitetest.h"
 #include "support/waitfor.h"
-
-#include "support/siteorigin.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -26,17 +22,8 @@
 
 namespace {
 
-class LoadWorkerOnLocalSite : public ::testing::Test {
+class LoadWorkerOnLocalSite : public LocalSiteTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Cache.isValid());
-        TSettings settings;
-        settings.TMP = Cache.path().toStdString() + "/";
-        PublishSettings(settings);
-        UseExternalDownloader = false;
-    }
-
     std::string ServeSlowThumbnails(const std::string& words, int count, int delayMs)
     {
         Results = NumberedResults(words, count, Site.HttpOrigin());
@@ -53,12 +40,9 @@ protected:
     bool Cached(const std::string& code) const
     {
         struct stat info {};
-        return ::stat((Cache.path().toStdString() + "/" + ThumbnailFileName(code)).c_str(), &info) == 0;
+        return ::stat((CacheDir() + ThumbnailFileName(code)).c_str(), &info) == 0;
     }
 
-    TLocalSite Site;
-    TSiteOriginForTest Origin{Site.HttpOrigin()};
-    QTemporaryDir Cache;
     TVisitQueue Visits;
     std::vector<TFakeResult> Results;
 };
@@ -155,7 +139,7 @@ TEST_F(LoadWorkerOnLocalSite, ACompletedLoadHasItsPicturesDecodedToTheirSlotsBef
         picture.ContentType = "image/png";
         Site.Serve("/thumb/" + r.Code + ".png", picture);
     }
-    const std::string cache = Cache.path().toStdString() + "/";
+    const std::string cache = CacheDir();
     auto pictures = std::make_shared<TThumbnailPictures>();
     TTabPage tab;
     tab.NavPos = -1;

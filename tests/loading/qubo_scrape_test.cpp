@@ -1,15 +1,13 @@
 // The qubo-scrape tool: saved pages in, the scrapers' findings out as JSON.
 
 #include "foundation/wholefiles.h"
+#include "scrapetoolrun.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -18,36 +16,9 @@
 
 namespace {
 
-struct TToolRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-    QJsonObject Json;
-};
-
-TToolRun RunTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUBO_SCRAPE_TOOL), arguments);
-    TToolRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    run.Json = QJsonDocument::fromJson(run.Out).object();
-    return run;
-}
-
 QString RealPage(const char* name)
 {
     return QStringLiteral(QUBO_REALPAGES_DIR "/") + QLatin1String(name);
-}
-
-// Texts come back as the very bytes the scraper found.
-std::string Bytes(const QJsonValue& value)
-{
-    return value.toString().toLatin1().toStdString();
 }
 
 TEST(QuboScrapeTool, PrintsASearchPage)

@@ -8,12 +8,10 @@
 #include "foundation/fetcher.h"
 #include "foundation/settings.h"
 #include "loading/thumbnailloader.h"
-#include "localsite/localsite.h"
-#include "support/lookupstandin.h"
 #include "localsite/sitepages.h"
+#include "support/localsitetest.h"
+#include "support/lookupstandin.h"
 #include "support/waitfor.h"
-
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,21 +25,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ThumbnailLoaderOnLocalSite : public ::testing::Test {
+class ThumbnailLoaderOnLocalSite : public LocalSiteTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Cache.isValid());
-        TSettings settings;
-        settings.TMP = Cache.path().toStdString() + "/";
-        PublishSettings(settings);
-        UseExternalDownloader = false;
+        ASSERT_NO_FATAL_FAILURE(LocalSiteTest::SetUp());
         CloseAllConnections();
     }
     void TearDown() override
     {
         CloseAllConnections();
-        PublishSettings(TSettings{});
+        LocalSiteTest::TearDown();
     }
 
     std::unique_ptr<TThumbnailLoader> StartLoader()
@@ -62,11 +56,8 @@ protected:
         picture.ContentType = "image/png";
         Site.Serve(target, picture);
     }
-    std::string CacheDir() const { return Cache.path().toStdString() + "/"; }
 
     const QSize Slot{246, 138};
-    TLocalSite Site;
-    QTemporaryDir Cache;
     const std::shared_ptr<TThumbnailPictures> Pictures = std::make_shared<TThumbnailPictures>();
     std::mutex Lock;
     std::map<std::string, std::string> Arrived;

@@ -5,20 +5,16 @@
 // set's new lists.
 
 #include "foundation/fetcher.h"
-#include "foundation/settings.h"
 #include "foundation/siteaddresses.h"
 #include "loading/channeladdress.h"
 #include "loading/loadset.h"
 #include "loading/whatsnew.h"
 #include "channelpagefiles.h"
-#include "localsite/localsite.h"
+#include "support/localsitetest.h"
 #include "support/waitfor.h"
-
-#include "support/siteorigin.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -27,17 +23,8 @@ namespace {
 
 constexpr int64_t Now = 1782977735;   // 2026-07-02T07:35:35Z
 
-class WhatsNewOnLocalSite : public ::testing::Test {
+class WhatsNewOnLocalSite : public LocalSiteTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Cache.isValid());
-        TSettings settings;
-        settings.TMP = Cache.path().toStdString() + "/";
-        PublishSettings(settings);
-        UseExternalDownloader = false;
-    }
-
     std::string File(const std::string& name) const { return LocalChannelPageFile(name, Site.HttpOrigin()); }
     static std::string VideosPath(const std::string& id) { return "/channel/" + id + "/videos"; }
     static std::string FeedPath(const std::string& id) { return "/feeds/videos.xml?channel_id=" + id; }
@@ -68,10 +55,6 @@ protected:
         TFetcher fetcher;
         return ScrapeWhatsNew(page, {target, replaying, refresh}, channels, fetcher, [] { return false; }, Now);
     }
-
-    TLocalSite Site;
-    TSiteOriginForTest Origin{Site.HttpOrigin()};
-    QTemporaryDir Cache;
 };
 
 std::vector<std::string> Codes(const TTabPage& page)

@@ -1,6 +1,6 @@
 #pragma once
-// Files for tests: what a cache directory holds, whole files read and written, and file
-// access with an ordinary user's rights.
+// Files for tests: what a directory and a cache directory hold, whole files read and
+// written, and file access with an ordinary user's rights.
 
 #include "foundation/wholefiles.h"
 
@@ -22,6 +22,15 @@ inline std::string FileContent(const std::string& path)
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a directory; one that cannot be read throws, which fails the test.
+inline std::set<std::string> DirectoryEntries(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 // Names in the cache directory, without the cache check's ".test".

@@ -121,3 +121,14 @@ std::vector<TFakeResult> NumberedResults(const std::string& prefix, int count, c
     }
     return results;
 }
+
+std::string WithLocalPictures(std::string body, const std::string& origin)
+{
+    std::vector<std::string> hosts = {"https://i.ytimg.com/"};
+    for (char n = '1'; n <= '9'; ++n)
+        hosts.push_back(std::string("https://i") + n + ".ytimg.com/");
+    for (const std::string& remote : hosts)
+        for (size_t at = body.find(remote); at != std::string::npos; at = body.find(remote, at + origin.size() + 1))
+            body.replace(at, remote.size(), origin + "/");
+    return body;
+}

@@ -39,6 +39,11 @@ std::string WatchPage(const std::string& title, const std::string& videoTitle, c
 // A small PNG picture (a coloured rectangle with a number), as a thumbnail stand-in.
 std::string ThumbnailPicture(int number, int width = 246, int height = 138);
 
+// Real pages of the site served by the stand-in: every picture host of the site in `body`
+// ("https://i.ytimg.com/", "https://i1.ytimg.com/" to "https://i9.ytimg.com/") becomes
+// `origin` + "/", so that the pictures are asked of the stand-in too.
+std::string WithLocalPictures(std::string body, const std::string& origin);
+
 // `count` results whose codes are prefix + index and whose thumbnails are served by `origin`
 // at "/thumb/<code>.png".
 std::vector<TFakeResult> NumberedResults(const std::string& prefix, int count, const std::string& origin);
