@@ -124,6 +124,11 @@ void TWindows::Connect()
     Form3->SetMainWindow(main);
     for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form5, Form8, Form9, Form10, Form11, Form12})
         Form3->RegisterRestorableWindow(window);
+    // Control+Q closes QUBO from whichever of its windows has the focus, as the main window's
+    // close does.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), main);
+    quit->setContext(Qt::ApplicationShortcut);
+    QObject::connect(quit, &QShortcut::activated, main, &QWidget::close);
     // Escape closes (hides) the small windows, as users expect of them; the main window and
     // the Prefs window, whose closing means more, keep it for their controls.
     for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form4, Form5, Form6, Form7, Form8, Form9, Form10,

@@ -248,6 +248,18 @@ TEST_F(BrowserKeysTest, ControlQClosesQuboAsTheWindowsCloseDoes)
     EXPECT_EQ(Page(1).VideoCode, "v1");
 }
 
+// From a small window that has the focus too.
+TEST_F(BrowserKeysTest, ControlQInAnotherWindowClosesQubo)
+{
+    OpenThreeTabs();
+    Click(Form->Button16);
+    QWidget* bookmarks = Windows().Form4;
+    bookmarks->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == bookmarks; }));
+    QTest::keyClick(bookmarks, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return !Form->isVisible(); }));
+}
+
 // The browser keys are the window's alone (in a text box Control+D would also delete a
 // character on some desktops); the window's first keys and the scrolling keys reach the focused
 // control too, as they always did.
