@@ -105,9 +105,6 @@ public:
     int RenderedTab = -1;
     std::weak_ptr<const TTabPage> RenderedPage;
 
-    // The pause before a load starts.
-    static constexpr std::chrono::milliseconds LoadStartDelay{80};
-
     // The current tab's record, or nullptr when there is none.
     TTabPage* CurrentPage() const;
     int CurrentTab() const;

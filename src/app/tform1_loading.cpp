@@ -53,7 +53,6 @@ TTabPage& TForm1::PrepareLoad(int tab)
 
 void TForm1::StartSearch(const std::string& url, int tab)
 {
-    setEnabled(true);
     if (tabs->Tabs()[tab] != std::string(LoadingCaption))
         tabs->Tabs().Set(tab, std::string(LoadingCaption));
     TTabPage& page = PrepareLoad(tab);
@@ -61,7 +60,7 @@ void TForm1::StartSearch(const std::string& url, int tab)
     page.SearchURL = url;
     page.IsWatchPage = false;
 
-    Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+    Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
     RefreshRequested = false;   // the refresh belongs to this one load
 }
 
@@ -73,7 +72,7 @@ void TForm1::StartVideo(const std::string& code, int tab)
     page.IsWatchPage = true;
     page.HasList = code.find("&list=") != std::string::npos;
 
-    Loads.StartVideo(tab, code, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+    Loads.StartVideo(tab, code, page, NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
     RefreshRequested = false;
 }
 
@@ -81,7 +80,6 @@ void TForm1::searchKeyPress()
 {
     if (!CurrentPage())
         return;
-    setEnabled(false);
     CurrentPage()->ScrollPos = 0;   // new results start at the top, as a result or pager link does
     StartSearch(SearchPageURL(search->text().toStdString()), CurrentTab());
     RenderPage();

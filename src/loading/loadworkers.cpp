@@ -9,7 +9,6 @@
 #include "loading/whatsnew.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <utility>
 
 void TVisitQueue::Push(TListEntry visit)
@@ -36,11 +35,11 @@ TLoadWorker::~TLoadWorker()
     Join();
 }
 
-void TLoadWorker::Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay, TPublished published)
+void TLoadWorker::Start(bool replaying, bool refresh, TPublished published)
 {
     Published = std::move(published);
     TLoadInput input{Target, replaying, refresh};
-    Thread = std::thread([this, input = std::move(input), startDelay]() mutable { Run(std::move(input), startDelay); });
+    Thread = std::thread([this, input = std::move(input)]() mutable { Run(std::move(input)); });
 }
 
 void TLoadWorker::Join()
@@ -61,16 +60,8 @@ bool TLoadWorker::WaitFinished(std::chrono::milliseconds limit) const
     return true;
 }
 
-void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
+void TLoadWorker::Run(TLoadInput input)
 {
-    // The pause before a load starts; a stop request cuts it short.
-    {
-        std::mutex pauseLock;
-        std::condition_variable_any woken;
-        std::unique_lock<std::mutex> lock(pauseLock);
-        woken.wait_for(lock, StopRequested.Token(), startDelay, [] { return false; });
-    }
-
     TScrapeOutcome outcome = TScrapeOutcome::Stopped;
     if (!StopRequested.IsRequested()) {
         try {
