@@ -9,6 +9,7 @@
 #include "loading/whatsnew.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 void TVisitQueue::Push(TListEntry visit)
@@ -100,11 +101,25 @@ void TLoadWorker::DecodeThumbnails()
         return;
     const std::string cacheDir = CurrentSettings().TMP;
     const QSize size = ThumbnailSlotSize(Result->IsWatchPage);
-    for (const TResultItem& item : Result->Items) {
-        if (StopRequested.IsRequested())
-            return;   // the load ends as it would have; the view decodes what is missing
-        Thumbnails.Pictures->Load(cacheDir, item.Code, size);
+    const std::vector<TResultItem>& items = Result->Items;   // read only from here on
+    // A page's pictures arrive together; decoded one after another they would hold the load
+    // some 10 ms, so a few threads share them.
+    std::atomic<size_t> next{0};
+    const auto decodeSome = [&] {
+        for (size_t i = next++; i < items.size(); i = next++) {
+            if (StopRequested.IsRequested())
+                return;   // the load ends as it would have; the view decodes what is missing
+            Thumbnails.Pictures->Load(cacheDir, items[i].Code, size);
+        }
+    };
+    std::vector<std::jthread> helpers;   // joined before the pictures count as decoded
+    try {
+        for (size_t n = 0; n < DecodeHelpers && n + 1 < items.size() / 2; ++n)
+            helpers.emplace_back(decodeSome);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one decodes what is left.
     }
+    decodeSome();
 }
 
 TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,
