@@ -12,6 +12,25 @@
 #include <system_error>
 #include <utility>
 
+namespace {
+
+// Threads that decode thumbnails beside the loads' own, alive at once over all loads: ten
+// loads at once (a restored session) start no more of them, nor more memory pools of their
+// own, than one.
+constexpr int MaxDecodeHelpers = 7;
+std::atomic<int> DecodeHelpers{0};
+
+bool ReserveDecodeHelper()
+{
+    int running = DecodeHelpers.load();
+    while (running < MaxDecodeHelpers)
+        if (DecodeHelpers.compare_exchange_weak(running, running + 1))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TVisitQueue::Push(TListEntry visit)
 {
     std::lock_guard<std::mutex> lock(Lock);
@@ -113,11 +132,16 @@ void TLoadWorker::DecodeThumbnails()
         }
     };
     std::vector<std::jthread> helpers;   // joined before the pictures count as decoded
-    try {
-        for (size_t n = 0; n < DecodeHelpers && n + 1 < items.size() / 2; ++n)
-            helpers.emplace_back(decodeSome);
-    } catch (const std::system_error&) {
-        // No thread to be had: this one decodes what is left.
+    for (size_t n = 0; n + 1 < items.size() / 2 && ReserveDecodeHelper(); ++n) {
+        try {
+            helpers.emplace_back([&] {
+                decodeSome();
+                --DecodeHelpers;
+            });
+        } catch (const std::system_error&) {
+            --DecodeHelpers;   // no thread to be had: this one decodes what is left
+            break;
+        }
     }
     decodeSome();
 }

@@ -86,9 +86,6 @@ protected:
     virtual TListEntry VisitOf(const TTabPage& page) const = 0;
 
 private:
-    // Threads that decode a page's thumbnails beside the worker's own.
-    static constexpr size_t DecodeHelpers = 3;
-
     void Run(TLoadInput input);
     void DecodeThumbnails();
     TVisitQueue& Visits;
