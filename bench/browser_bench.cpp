@@ -303,8 +303,9 @@ void BM_ScrapeWithTwentyThumbnailsParallel(benchmark::State& state) { ScrapeWith
 void BM_ScrapeWithTwentyThumbnailsSerial(benchmark::State& state) { ScrapeWithThumbnails<TSerialSource>(state); }
 
 // Headless Chromium loading a page like the window's (new words, the same twenty results and
-// thumbnails, the same site and delay), from the navigation's start to the last picture
-// received; a fresh browser context each time, so nothing is cached and no connection kept.
+// thumbnails, the same site and delay), from the navigation's start to the load event of the
+// last <img> (its last byte, received a few milliseconds before, is reported beside); a fresh
+// browser context each time, so nothing is cached and no connection kept.
 // Skips the benchmark when it could not.
 std::optional<THeadlessChromium::TPageTimes> ChromiumLoads(benchmark::State& state, TBenchSite& bench,
                                                            const std::string& variant)
@@ -313,7 +314,8 @@ std::optional<THeadlessChromium::TPageTimes> ChromiumLoads(benchmark::State& sta
     const std::string words = TBenchSite::FreshWords("chromium" + variant + "x");
     const std::string url = bench.Serve(words);
     const THeadlessChromium::TPageTimes times = chromium.LoadPage(url);
-    if (!times.Failure.empty() || times.ImagesLoaded != 20 || times.ImagesFetched != 20) {
+    if (!times.Failure.empty() || times.ImagesLoaded != 20 || times.ImagesFetched != 20
+        || times.ImageLoadEvents != 20) {
         const std::string failure = times.Failure.empty() ? "the page did not load its twenty pictures" : times.Failure;
         state.SkipWithError(("headless Chromium: " + failure).c_str());
         return std::nullopt;
@@ -356,11 +358,12 @@ void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
     DestroyWindows();
     if (!chromiumFirst && !(chromium = ChromiumLoads(state, bench, variant)))
         return;
-    state.counters["chromium"] = chromium->LastImageLoaded;
+    state.counters["chromium"] = chromium->LastImageLoadEvent;
     state.counters["chromium_page_answered"] = chromium->PageReceived;
     state.counters["chromium_thumb_first_asked"] = chromium->FirstImageAsked;
+    state.counters["chromium_thumb_last_received"] = chromium->LastImageLoaded;
     Samples()["return/" + variant].push_back(total.AllDrawn);
-    Samples()["chromium/" + variant].push_back(chromium->LastImageLoaded);
+    Samples()["chromium/" + variant].push_back(chromium->LastImageLoadEvent);
 }
 
 // A second search over HTTPS right after a first one: its time and the connections it opened.

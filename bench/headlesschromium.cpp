@@ -13,7 +13,17 @@
 
 namespace {
 
-// Run in the page once it has loaded. Resource timing counts from the navigation's start.
+// Run in the page before its own markup: notes when each <img> fires its load event (which
+// does not bubble, but passes the document on its way down).
+constexpr char ImageLoadWatch[] = R"(
+    window.quboImageLoads = [];
+    document.addEventListener('load', e => {
+        if (e.target instanceof HTMLImageElement)
+            quboImageLoads.push(performance.now());
+    }, true);
+)";
+
+// Run in the page once it has loaded. Times count from the navigation's start.
 constexpr char PageTimesScript[] = R"((() => {
     const images = performance.getEntriesByType('resource').filter(e => e.initiatorType === 'img');
     const navigation = performance.getEntriesByType('navigation')[0];
@@ -22,6 +32,8 @@ constexpr char PageTimesScript[] = R"((() => {
         first: images.reduce((first, e) => Math.min(first, e.requestStart || e.startTime), Infinity),
         last: images.reduce((latest, e) => Math.max(latest, e.responseEnd), 0),
         load: navigation ? navigation.loadEventStart : 0,
+        lastEvent: quboImageLoads.reduce((latest, t) => Math.max(latest, t), 0),
+        events: quboImageLoads.length,
         loaded: Array.from(document.images).filter(i => i.complete && i.naturalWidth > 0).length,
         fetched: images.length,
     });
@@ -192,6 +204,8 @@ THeadlessChromium::TPageTimes THeadlessChromium::LoadPage(const std::string& url
     const QString session = attached->value("sessionId").toString();
     if (!Call("Page.enable", {}, session, deadline))
         return fail("Page.enable refused");
+    if (!Call("Page.addScriptToEvaluateOnNewDocument", {{"source", ImageLoadWatch}}, session, deadline))
+        return fail("the page's watch could not be set");
     Events.clear();
     if (!Call("Page.navigate", {{"url", QString::fromStdString(url)}}, session, deadline))
         return fail("the navigation was refused");
@@ -209,6 +223,8 @@ THeadlessChromium::TPageTimes THeadlessChromium::LoadPage(const std::string& url
     times.LoadEvent = values.value("load").toDouble();
     times.ImagesLoaded = values.value("loaded").toInt();
     times.ImagesFetched = values.value("fetched").toInt();
+    times.LastImageLoadEvent = values.value("lastEvent").toDouble();
+    times.ImageLoadEvents = values.value("events").toInt();
     Call("Target.disposeBrowserContext", {{"browserContextId", contextId}}, {}, deadline);
     return times;
 }

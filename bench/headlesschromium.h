@@ -34,9 +34,11 @@ public:
         double PageReceived = 0;      // the page's last byte
         double FirstImageAsked = 0;   // the first picture's request sent
         double LastImageLoaded = 0;   // the last <img> fully received
+        double LastImageLoadEvent = 0;   // the last <img>'s load event in the page
         double LoadEvent = 0;         // the page's load event
         int ImagesLoaded = 0;         // <img> elements holding a picture
         int ImagesFetched = 0;        // pictures fetched for <img> elements
+        int ImageLoadEvents = 0;
     };
     TPageTimes LoadPage(const std::string& url, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
