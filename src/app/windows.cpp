@@ -13,11 +13,41 @@
 #include "lists/windows/tform5.h"
 #include "lists/windows/tform9.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs `then` once from the event loop, after `window` was first painted: for what the first
+// window need not wait for.
+void AfterFirstPaint(QWidget* window, std::function<void()> then)
+{
+    class TFirstPaint final : public QObject {
+    public:
+        TFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), Then(std::move(then)) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && Then) {
+                QMetaObject::invokeMethod(qApp, std::exchange(Then, {}), Qt::QueuedConnection);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> Then;
+    };
+    window->installEventFilter(new TFirstPaint(window, std::move(then)));
+}
+
+} // namespace
 
 QIcon ProgramIcon()
 {
@@ -30,8 +60,10 @@ QIcon ProgramIcon()
 
 TWindows::TWindows()
 {
-    QGuiApplication::setWindowIcon(ProgramIcon());   // every window carries it
     Form1 = new TForm1;
+    // Every window carries the icon, set once the main window is up: reading its pictures
+    // loads the image format plugins, and the window system takes it in all its sizes.
+    AfterFirstPaint(Form1, [] { QGuiApplication::setWindowIcon(ProgramIcon()); });
     Form2 = new TForm2;
     Form3 = new TForm3;      // loads the settings
     Form4 = new TForm4;

@@ -42,9 +42,10 @@ TEST_F(MainWindowTest, EveryWindowCarriesTheProgramIcon)
 {
     EXPECT_FALSE(ProgramIcon().isNull());
     EXPECT_EQ(ProgramIcon().availableSizes().size(), 6);
+    // Set once the main window has been drawn.
     for (QWidget* window : {static_cast<QWidget*>(Form), static_cast<QWidget*>(Windows().Form4),
                             static_cast<QWidget*>(Windows().Form7)})
-        EXPECT_FALSE(window->windowIcon().isNull());
+        EXPECT_TRUE(WaitFor([&] { return !window->windowIcon().isNull(); }));
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheSmallWindows)
