@@ -6,6 +6,7 @@
 #include "dialogs/windows/tform6.h"
 #include "dialogs/windows/tform7.h"
 #include "dialogs/windows/tform8.h"
+#include "foundation/settings.h"
 #include "foundation/windows/tform3.h"
 #include "foundation/windows/windowhelpers.h"
 #include "lists/windows/tform10.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-// Runs `then` once from the event loop, after `window` was first painted: for what the first
-// window need not wait for.
+// Runs `then` once from the event loop, after `window` was first painted (not at all should
+// the window go first): for what the first window need not wait for.
 void AfterFirstPaint(QWidget* window, std::function<void()> then)
 {
     class TFirstPaint final : public QObject {
@@ -35,7 +36,7 @@ void AfterFirstPaint(QWidget* window, std::function<void()> then)
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && Then) {
-                QMetaObject::invokeMethod(qApp, std::exchange(Then, {}), Qt::QueuedConnection);
+                QMetaObject::invokeMethod(parent(), std::exchange(Then, {}), Qt::QueuedConnection);
                 deleteLater();
             }
             return false;
@@ -61,20 +62,33 @@ QIcon ProgramIcon()
 TWindows::TWindows()
 {
     Form1 = new TForm1;
-    // Every window carries the icon, set once the main window is up: reading its pictures
-    // loads the image format plugins, and the window system takes it in all its sizes.
-    AfterFirstPaint(Form1, [] { QGuiApplication::setWindowIcon(ProgramIcon()); });
+    // The loads the main window starts as it shows (the session's tabs) need the settings and
+    // may at once hand over a visit or fill the results view's windows: those exist before
+    // the first show. The others, which only the user's actions reach, follow once the main
+    // window has been drawn: it need not wait for them, nor for polishing their controls.
+    ReadAndPublishSettings();
     Form2 = new TForm2;
-    Form3 = new TForm3;      // loads the settings
-    Form4 = new TForm4;
     Form5 = new TForm5;
     Form6 = new TForm6;
+    Form10 = new TForm10;
+    ConnectResultsWindows();
+    AfterFirstPaint(Form1, [this] { CreateRemaining(); });
+}
+
+void TWindows::CreateRemaining()
+{
+    if (Form3)
+        return;
+    Form3 = new TForm3;      // loads the settings into its controls
+    Form4 = new TForm4;
     Form7 = new TForm7;
     Form8 = new TForm8;
     Form9 = new TForm9;
-    Form10 = new TForm10;
     Form11 = new TForm11;
     Connect();
+    // Every window carries the icon: reading its pictures loads the image format plugins, and
+    // the window system takes it in all its sizes.
+    QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 TWindows::~TWindows()
@@ -93,6 +107,16 @@ TWindows::~TWindows()
     delete Form1;
 }
 
+void TWindows::ConnectResultsWindows()
+{
+    TForm1* main = Form1;
+    QObject::connect(main, &TForm1::VisitCompleted, Form10, &TForm10::AddVisit);
+    QObject::connect(main, &TForm1::DescriptionChanged, Form2, &TForm2::ShowDescription);
+    QObject::connect(main, &TForm1::ListChanged, Form5, &TForm5::FillListWindow);
+    QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);
+    QObject::connect(main, &TForm1::DownloadLogChanged, Form6, &TForm6::ShowLog);
+}
+
 void TWindows::Connect()
 {
     TForm1* main = Form1;
@@ -105,16 +129,11 @@ void TWindows::Connect()
     for (const auto& [button, window] : opens)
         QObject::connect(button, &QPushButton::clicked, window, [window = window] { ShowAndRaise(window); });
 
-    // What the main window tells the others.
-    QObject::connect(main, &TForm1::VisitCompleted, Form10, &TForm10::AddVisit);
+    // What the main window tells the others (the results view's windows are connected already).
     QObject::connect(main, &TForm1::TabClosed, Form11, &TForm11::AddClosedTab);
     QObject::connect(main, &TForm1::ReopenClosedTabRequested, Form11, [this] { Form11->ReopenClosedTab(0); });
     QObject::connect(main, &TForm1::BookmarkAdded, Form4, &TForm4::AddBookmark);
     QObject::connect(main, &TForm1::PlaylistItemAdded, Form9, &TForm9::AddItem);
-    QObject::connect(main, &TForm1::DescriptionChanged, Form2, &TForm2::ShowDescription);
-    QObject::connect(main, &TForm1::ListChanged, Form5, &TForm5::FillListWindow);
-    QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);
-    QObject::connect(main, &TForm1::DownloadLogChanged, Form6, &TForm6::ShowLog);
     QObject::connect(main, &TForm1::DownloadOutput, Form6, &TForm6::AddChunk);
     QObject::connect(main, &TForm1::DownloadStarted, Form6, [this] {
         Form6->ShowLog({});

@@ -1,6 +1,6 @@
 #pragma once
-// The program's eleven windows, created once at start in their fixed order, connected to each
-// other, and kept for the run.
+// The program's eleven windows, created once at start, connected to each other, and kept for
+// the run.
 
 class QIcon;
 class TForm1;
@@ -17,14 +17,19 @@ class TForm11;
 
 class TWindows {
 public:
-    // Creates the windows (the main window first; the Prefs window loads the settings, the
-    // list windows their files) and connects each window's signals to the others.
+    // Creates the main window, loads the settings, and creates the windows the first loads
+    // may speak to at once (History, Description, List, Download log); the others (the list
+    // windows load their files) follow once the main window has been drawn, or with
+    // CreateRemaining. Each window's signals are connected to the others as it comes.
     TWindows();
     // The main window's close runs first (workers and processes end, the session and the
     // playlist are written), then the windows go in reverse order.
     ~TWindows();
     TWindows(const TWindows&) = delete;
     TWindows& operator=(const TWindows&) = delete;
+
+    // Creates the windows not made yet (once; also done once the main window has been drawn).
+    void CreateRemaining();
 
     TForm1* Form1 = nullptr;    // main window
     TForm2* Form2 = nullptr;    // Description
@@ -39,6 +44,7 @@ public:
     TForm11* Form11 = nullptr;  // Closed tabs
 
 private:
+    void ConnectResultsWindows();
     void Connect();
 };
 
