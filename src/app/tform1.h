@@ -77,8 +77,12 @@ public:
     QLabel* Label1 = nullptr;          // measures the title line's text
     QFileDialog* SaveDialog1 = nullptr;   // the download target dialog; see SaveDialog()
     QFileDialog* SaveDialog();
+    // The result slots, made once the window has been drawn (null until then), or before
+    // when a page has results to show first.
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
+    // Makes them, once: the first window need not wait for them to be made and polished.
+    void CreateSlots();
     std::unique_ptr<TButtonTabList> tabs;
     // Decoded thumbnails kept for redraws; the loads and the thumbnail loader fill it.
     const std::shared_ptr<TThumbnailPictures> ThumbnailPictures = std::make_shared<TThumbnailPictures>();

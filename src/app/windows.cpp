@@ -64,8 +64,9 @@ TWindows::TWindows()
     Form1 = new TForm1;
     // The loads the main window starts as it shows (the session's tabs) need the settings and
     // may at once hand over a visit or fill the results view's windows: those exist before
-    // the first show. The others, which only the user's actions reach, follow once the main
-    // window has been drawn: it need not wait for them, nor for polishing their controls.
+    // the first show. The others, which only the user's actions reach, and the main window's
+    // result slots follow once it has been drawn: it need not wait for them, nor for
+    // polishing their controls.
     ReadAndPublishSettings();
     Form2 = new TForm2;
     Form5 = new TForm5;
@@ -79,6 +80,7 @@ void TWindows::CreateRemaining()
 {
     if (Form3)
         return;
+    Form1->CreateSlots();
     Form3 = new TForm3;      // loads the settings into its controls
     Form4 = new TForm4;
     Form7 = new TForm7;

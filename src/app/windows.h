@@ -19,8 +19,9 @@ class TWindows {
 public:
     // Creates the main window, loads the settings, and creates the windows the first loads
     // may speak to at once (History, Description, List, Download log); the others (the list
-    // windows load their files) follow once the main window has been drawn, or with
-    // CreateRemaining. Each window's signals are connected to the others as it comes.
+    // windows load their files) and the main window's result slots follow once the main
+    // window has been drawn, or with CreateRemaining. Each window's signals are connected to
+    // the others as it comes.
     TWindows();
     // The main window's close runs first (workers and processes end, the session and the
     // playlist are written), then the windows go in reverse order.
@@ -28,7 +29,7 @@ public:
     TWindows(const TWindows&) = delete;
     TWindows& operator=(const TWindows&) = delete;
 
-    // Creates the windows not made yet (once; also done once the main window has been drawn).
+    // Creates what is not made yet (once; also done once the main window has been drawn).
     void CreateRemaining();
 
     TForm1* Form1 = nullptr;    // main window

@@ -43,9 +43,10 @@ TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
     EXPECT_EQ(Form->tabs->Width(), 1000);
 }
 
-// As the program starts: the windows only the user's actions reach come once the main window
-// has been drawn; those the first loads speak to, and the settings they need, are there
-// before it shows, so the visits of a restored session loading from the cache at once are kept.
+// As the program starts: the windows only the user's actions reach, and the result slots, come
+// once the main window has been drawn; those the first loads speak to, and the settings they
+// need, are there before it shows, so the visits of a restored session loading from the cache
+// at once are kept.
 TEST_F(MainWindowTest, TheWindowsOnlyTheUserReachesComeOnceTheMainWindowIsDrawn)
 {
     for (const char* words : {"one", "two"}) {
@@ -60,6 +61,7 @@ TEST_F(MainWindowTest, TheWindowsOnlyTheUserReachesComeOnceTheMainWindowIsDrawn)
     TWindows windows;
     EXPECT_EQ(windows.Form3, nullptr);
     EXPECT_EQ(windows.Form4, nullptr);
+    EXPECT_EQ(windows.Form1->infotext[0], nullptr);   // the result slots too
     ASSERT_NE(windows.Form10, nullptr);
     EXPECT_EQ(CurrentSettings().TMP, CacheDir());
     windows.Form1->show();
@@ -67,6 +69,7 @@ TEST_F(MainWindowTest, TheWindowsOnlyTheUserReachesComeOnceTheMainWindowIsDrawn)
     ASSERT_TRUE(WaitFor([&] { return windows.Form4 != nullptr && windows.Form11 != nullptr; }));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_TRUE(WaitFor([&] { return windows.Form10->ListBox1->count() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return windows.Form1->infoimg[0] && windows.Form1->infoimg[0]->isVisible(); }));
     QTest::mouseClick(windows.Form1->Button16, Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] { return windows.Form4->isVisible(); }));
 }
