@@ -332,6 +332,8 @@ void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
     TBenchSite& bench = Bench();
     bench.UseOrigin(state.range(0) != 0, state.range(0) == 2);
     const std::string variant = std::to_string(state.range(0));
+    Samples()["return/" + variant];   // from here on, the figure is due
+    Samples()["chromium/" + variant];
     static std::map<std::string, int> rounds;
     const bool chromiumFirst = rounds[variant]++ % 2 == 1;
     std::optional<THeadlessChromium::TPageTimes> chromium;
@@ -474,6 +476,8 @@ void BM_StartUpToMainWindowShown(benchmark::State& state)
 void BM_StartUpBesideBareWindow(benchmark::State& state)
 {
     TBenchSite& bench = Bench();   // its home directory holds the config
+    Samples()["startup/qubo"];   // from here on, the figure is due
+    Samples()["startup/bare"];
     TVirtualScreen& screen = Screen();
     if (!screen.Failure().empty()) {
         state.SkipWithError(screen.Failure().c_str());
@@ -554,8 +558,9 @@ double Median(std::vector<double> values)
 }
 
 // Prints each figure with a bound (the median of its samples; against its anchor measured in
-// the same run where it has one) and returns false when one misses its bound. A figure whose
-// benchmark did not run (a filter) is left out.
+// the same run where it has one) and returns false when one misses its bound or could not be
+// measured (no Chromium, no X server). A figure whose benchmark did not run (a filter) is
+// left out.
 bool FiguresWithinBounds()
 {
     struct TBound {
@@ -582,6 +587,11 @@ bool FiguresWithinBounds()
         const auto anchor = bound.Anchor ? Samples().find(bound.Anchor) : Samples().end();
         if (sample == Samples().end() || (bound.Anchor && anchor == Samples().end()))
             continue;
+        if (sample->second.empty() || (bound.Anchor && anchor->second.empty())) {
+            std::printf("%-82s %9s %9s %7s %6.2f NOT MEASURED\n", bound.Figure, "-", "-", "-", bound.Most);
+            within = false;
+            continue;
+        }
         const double measured = Median(sample->second);
         bool ok = false;
         if (bound.Anchor) {
