@@ -153,9 +153,10 @@ TVirtualScreen& Screen()
     return screen;
 }
 
-// Runs the event loop until `done` holds, looking every millisecond, so that the window does
-// its work the moment its events come, as in the program's own loop (QTest::qWaitFor handles
-// events in rounds 10 ms apart, which would add up to 10 ms to every figure).
+// Runs the event loop until `done` holds, looking whenever the loop is idle, so that the
+// window does its work the moment its events come, as in the program's own loop, and the end
+// is seen as it happens (QTest::qWaitFor handles events in rounds 10 ms apart, which would add
+// up to 10 ms to every figure).
 template <typename Condition>
 bool RunUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
@@ -168,7 +169,7 @@ bool RunUntil(Condition done, std::chrono::milliseconds limit = std::chrono::sec
         if (done())
             loop.quit();
     });
-    look.start(1);
+    look.start(0);   // runs once the events that are there have been handled
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
