@@ -117,6 +117,11 @@ void TWindows::ConnectResultsWindows()
     QObject::connect(main, &TForm1::ListChanged, Form5, &TForm5::FillListWindow);
     QObject::connect(main, &TForm1::ListPositionChanged, Form5, &TForm5::SelectLine);
     QObject::connect(main, &TForm1::DownloadLogChanged, Form6, &TForm6::ShowLog);
+    // A close before the window was drawn still writes the default playlist.
+    QObject::connect(main, &TForm1::DefaultPlaylistDue, main, [this] {
+        CreateRemaining();
+        Form9->SaveDefaultPlaylistAtClose();
+    });
 }
 
 void TWindows::Connect()
@@ -141,7 +146,6 @@ void TWindows::Connect()
         Form6->ShowLog({});
         ShowAndRaise(Form6);
     });
-    QObject::connect(main, &TForm1::DefaultPlaylistDue, Form9, &TForm9::SaveDefaultPlaylistAtClose);
 
     // What the other windows ask of the main window.
     QObject::connect(Form4, &TForm4::EntryChosen, main, &TForm1::OpenEntry);

@@ -74,6 +74,18 @@ TEST_F(MainWindowTest, TheWindowsOnlyTheUserReachesComeOnceTheMainWindowIsDrawn)
     EXPECT_TRUE(WaitFor([&] { return windows.Form4->isVisible(); }));
 }
 
+TEST_F(MainWindowTest, AProgramClosedBeforeItsWindowWasDrawnStillWritesItsDefaultPlaylist)
+{
+    DestroyWindows();
+    const std::string playlist = Home + "/.qubo/playlist";
+    std::filesystem::remove(playlist);
+    {
+        TWindows windows;   // never shown: the windows only the user reaches are not made yet
+        ASSERT_EQ(windows.Form9, nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::exists(playlist));
+}
+
 TEST_F(MainWindowTest, EveryWindowCarriesTheProgramIcon)
 {
     EXPECT_FALSE(ProgramIcon().isNull());
