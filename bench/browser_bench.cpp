@@ -1,11 +1,17 @@
 // The browser's own timings against the local stand-in site with 50 ms added to every answer:
 // from Return in the search box to the caption and the last of twenty thumbnails drawn (over
-// HTTP and HTTPS, with a trace of where the time went), a second search right after the first
-// (its time and the connections it opened), a tab switch to a cached page, the start-up to the
-// main window shown, the scrape of a page with its twenty thumbnails (parallel, and serial for
-// comparison), and RenderPage of a cached page of twenty results.
+// HTTP and HTTPS, with a trace of where the time went), each beside headless Chromium loading
+// the same page in the same run; a second search right after the first (its time and the
+// connections it opened), a tab switch to a cached page, the start-up to the first window on
+// a real X server beside a bare Qt window with the same toolbar row, the scrape of a page with
+// its twenty thumbnails (parallel, and serial for comparison), and RenderPage of a cached page
+// of twenty results. The figures with a bound are checked at the end: the program exits with
+// status 1 when one misses it.
 
 #include "app/tform1.h"
+#include "childprocess.h"
+#include "firstwindow.h"
+#include "headlesschromium.h"
 #include "support/programwindows.h"
 #include "browser/windows/buttontablist/tbuttontablist.h"
 #include "foundation/wholefiles.h"
@@ -18,24 +24,28 @@
 #include "localsite/localsite.h"
 #include "localsite/sitepages.h"
 #include "support/testapp.h"
-#include "support/waitfor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,11 +79,18 @@ struct TBenchSite {
         OverrideSiteOriginForTests(Origin());
     }
 
-    // A search page of twenty results, each with its own thumbnail.
+    // A search page of twenty results, each with its own thumbnail. The stand-in writes a
+    // thumbnail as the site once did, in data-thumb beside a placeholder src that the site's
+    // script replaced; here it is the <img>'s own src, which the program reads as well, so that
+    // a browser loads the very pictures the program does.
     std::string Serve(const std::string& words)
     {
         const auto results = NumberedResults(words, 20, Origin());
-        Site.Serve("/results?q=" + words, 200, SearchResultsPage(words, results));
+        std::string page = SearchResultsPage(words, results);
+        const std::string placeholder = "src=\"/yts/img/pixel-vfl3z5WfW.gif\" data-thumb=";
+        for (size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at))
+            page.replace(at, placeholder.size(), "src=");
+        Site.Serve("/results?q=" + words, 200, page);
         int n = 0;
         for (const TFakeResult& r : results) {
             TSiteAnswer picture;
@@ -111,6 +128,51 @@ TForm1* OpenWindow()
     form->show();
     form->NewTab(false, true);
     return form;
+}
+
+// The samples of the figures checked at the end, in milliseconds, by name.
+std::map<std::string, std::vector<double>>& Samples()
+{
+    static std::map<std::string, std::vector<double>> samples;
+    return samples;
+}
+
+// One headless Chromium per kind of origin, kept for the whole run (started on first use).
+THeadlessChromium& Chromium(bool tls)
+{
+    static std::map<bool, std::unique_ptr<THeadlessChromium>> browsers;
+    std::unique_ptr<THeadlessChromium>& browser = browsers[tls];
+    if (!browser)
+        browser = std::make_unique<THeadlessChromium>(tls);
+    return *browser;
+}
+
+TVirtualScreen& Screen()
+{
+    static TVirtualScreen screen;
+    return screen;
+}
+
+// Runs the event loop until `done` holds, looking whenever the loop is idle, so that the
+// window does its work the moment its events come, as in the program's own loop, and the end
+// is seen as it happens (QTest::qWaitFor handles events in rounds 10 ms apart, which would add
+// up to 10 ms to every figure).
+template <typename Condition>
+bool RunUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(0);   // runs once the events that are there have been handled
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 bool AllThumbnailsDrawn(const TForm1* form)
@@ -168,7 +230,7 @@ bool SearchAndWait(TForm1* form, TBenchSite& bench, const std::string& words, TS
     QTest::keyClick(form->search, Qt::Key_Return);
     const std::string caption = CaptionOfLoad(false, words);
     TClock::time_point captionSeen{}, publishedSeen{};
-    const bool done = WaitFor([&] {
+    const bool done = RunUntil([&] {
         if (publishedSeen == TClock::time_point{} && !form->Loads.SearchThreads.empty()
             && form->Loads.SearchThreads.back()->Result->Done.load(std::memory_order_acquire))
             publishedSeen = TClock::now();
@@ -241,19 +303,50 @@ void ScrapeWithThumbnails(benchmark::State& state)
 void BM_ScrapeWithTwentyThumbnailsParallel(benchmark::State& state) { ScrapeWithThumbnails<TFetcher>(state); }
 void BM_ScrapeWithTwentyThumbnailsSerial(benchmark::State& state) { ScrapeWithThumbnails<TSerialSource>(state); }
 
+// Headless Chromium loading a page like the window's (new words, the same twenty results and
+// thumbnails, the same site and delay), from the navigation's start to the load event of the
+// last <img> (its last byte, received a few milliseconds before, is reported beside); a fresh
+// browser context each time, so nothing is cached and no connection kept.
+// Skips the benchmark when it could not.
+std::optional<THeadlessChromium::TPageTimes> ChromiumLoads(benchmark::State& state, TBenchSite& bench,
+                                                           const std::string& variant)
+{
+    THeadlessChromium& chromium = Chromium(bench.Tls);
+    const std::string words = TBenchSite::FreshWords("chromium" + variant + "x");
+    const std::string url = bench.Serve(words);
+    const THeadlessChromium::TPageTimes times = chromium.LoadPage(url);
+    if (!times.Failure.empty() || times.ImagesLoaded != 20 || times.ImagesFetched != 20
+        || times.ImageLoadEvents != 20) {
+        const std::string failure = times.Failure.empty() ? "the page did not load its twenty pictures" : times.Failure;
+        state.SkipWithError(("headless Chromium: " + failure).c_str());
+        return std::nullopt;
+    }
+    return times;
+}
+
 // Arg 0: HTTP, 1: HTTPS (HTTP/1.1), 2: HTTPS with HTTP/2 offered, as the real site does. Each
-// round searches new words on an empty cache, with no connection kept from an earlier round.
+// round searches new words on an empty cache, with no connection kept from an earlier round,
+// and headless Chromium loads a like page in the same round (before the search in every other
+// round, so that a drift of the machine's load falls on both).
 void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
 {
     TBenchSite& bench = Bench();
     bench.UseOrigin(state.range(0) != 0, state.range(0) == 2);
+    const std::string variant = std::to_string(state.range(0));
+    Samples()["return/" + variant];   // from here on, the figure is due
+    Samples()["chromium/" + variant];
+    static std::map<std::string, int> rounds;
+    const bool chromiumFirst = rounds[variant]++ % 2 == 1;
+    std::optional<THeadlessChromium::TPageTimes> chromium;
+    if (chromiumFirst && !(chromium = ChromiumLoads(state, bench, variant)))
+        return;
     TForm1* form = OpenWindow();
     TSearchTrace total;
     for (auto _ : state) {
         state.PauseTiming();
         CloseAllConnections();
         bench.EmptyCache();
-        const std::string words = TBenchSite::FreshWords("window" + std::to_string(state.range(0)) + "x");
+        const std::string words = TBenchSite::FreshWords("window" + variant + "x");
         bench.Serve(words);
         bench.Site.ClearLog();
         state.ResumeTiming();
@@ -266,6 +359,14 @@ void BM_ReturnToLastThumbnailDrawn(benchmark::State& state)
     }
     total.Report(state);
     DestroyWindows();
+    if (!chromiumFirst && !(chromium = ChromiumLoads(state, bench, variant)))
+        return;
+    state.counters["chromium"] = chromium->LastImageLoadEvent;
+    state.counters["chromium_page_answered"] = chromium->PageReceived;
+    state.counters["chromium_thumb_first_asked"] = chromium->FirstImageAsked;
+    state.counters["chromium_thumb_last_received"] = chromium->LastImageLoaded;
+    Samples()["return/" + variant].push_back(total.AllDrawn);
+    Samples()["chromium/" + variant].push_back(chromium->LastImageLoadEvent);
 }
 
 // A second search over HTTPS right after a first one: its time and the connections it opened.
@@ -297,6 +398,7 @@ void BM_SecondSearchOverHttps(benchmark::State& state)
         }
         total.Add(trace);
         connections += bench.Site.ConnectionCount();
+        Samples()["second/connections"].push_back(bench.Site.ConnectionCount());
     }
     state.counters["new_connections"] = benchmark::Counter(connections, benchmark::Counter::kAvgIterations);
     total.Report(state);
@@ -320,7 +422,9 @@ void BM_TabSwitchToCachedPage(benchmark::State& state)
         state.SkipWithError("the pages did not load");
     int tab = 0;
     for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
         form->tabs->SetTabIndex(tab);
+        Samples()["tabswitch"].push_back(Milliseconds(TClock::now() - start));
         if (!AllThumbnailsDrawn(form))
             state.SkipWithError("thumbnails missing after the switch");
         tab = 1 - tab;
@@ -354,14 +458,64 @@ void BM_StartUpToMainWindowShown(benchmark::State& state)
         QProcess probe;
         probe.setProgram(QCoreApplication::applicationFilePath());
         probe.setArguments({StartUpProbe});
+        const TClock::time_point start = TClock::now();
         probe.start();
         const bool shown = probe.waitForReadyRead(10000) && probe.readLine().trimmed() == "shown";
+        Samples()["probe"].push_back(Milliseconds(TClock::now() - start));
         state.PauseTiming();
         probe.waitForFinished(10000);
         if (!shown)
             state.SkipWithError("the probe did not show its window");
         state.ResumeTiming();
     }
+}
+
+// The program itself (build/src/qubo) and the bare window (a QWidget with the same toolbar
+// row, bench/barewindow.cpp), each started as a fresh process on an X server of the bench's
+// own, until its first window is mapped and drawn (its toolbar row read back from the server).
+// Both are started in every round, in turns, so that the machine's load falls on both alike.
+void BM_StartUpBesideBareWindow(benchmark::State& state)
+{
+    TBenchSite& bench = Bench();   // its home directory holds the config
+    Samples()["startup/qubo"];   // from here on, the figure is due
+    Samples()["startup/bare"];
+    TVirtualScreen& screen = Screen();
+    if (!screen.Failure().empty()) {
+        state.SkipWithError(screen.Failure().c_str());
+        return;
+    }
+    constexpr int ToolbarRow = 12;
+    const auto start = [&](const char* program) {
+        bench.ForgetSession();
+        return screen.TimeFirstWindow(program, {}, ToolbarRow);
+    };
+    static bool warmedUp = false;   // the first start of each reads its libraries from disk
+    if (!warmedUp) {
+        start(QUBO_BENCH_PROGRAM);
+        start(QUBO_BENCH_BARE_WINDOW);
+        warmedUp = true;
+    }
+    static int rounds = 0;
+    const bool bareFirst = rounds++ % 2 == 0;
+    TVirtualScreen::TFirstWindow qubo, bare;
+    for (auto _ : state) {
+        if (bareFirst)
+            bare = start(QUBO_BENCH_BARE_WINDOW);
+        qubo = start(QUBO_BENCH_PROGRAM);
+        if (!bareFirst)
+            bare = start(QUBO_BENCH_BARE_WINDOW);
+        for (const auto* run : {&qubo, &bare})
+            if (!run->Failure.empty()) {
+                state.SkipWithError(run->Failure.c_str());
+                return;
+            }
+        state.SetIterationTime(qubo.Drawn / 1000);
+    }
+    state.counters["mapped"] = qubo.Mapped;
+    state.counters["bare_mapped"] = bare.Mapped;
+    state.counters["bare_drawn"] = bare.Drawn;
+    Samples()["startup/qubo"].push_back(qubo.Drawn);
+    Samples()["startup/bare"].push_back(bare.Drawn);
 }
 
 // The same within this process, where the application already exists: the eleven windows
@@ -397,6 +551,65 @@ void BM_RenderPageOfTwentyCachedResults(benchmark::State& state)
     DestroyWindows();
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Prints each figure with a bound (the median of its samples; against its anchor measured in
+// the same run where it has one) and returns false when one misses its bound or could not be
+// measured (no Chromium, no X server). A figure whose benchmark did not run (a filter) is
+// left out.
+bool FiguresWithinBounds()
+{
+    struct TBound {
+        const char* Figure;
+        const char* Sample;
+        const char* Anchor;   // nullptr: the bound is on the figure itself
+        double Most;
+    };
+    const TBound bounds[] = {
+        {"Return to twentieth thumbnail, HTTP, against headless Chromium", "return/0", "chromium/0", 0.8},
+        {"Return to twentieth thumbnail, HTTPS (HTTP/1.1), against headless Chromium", "return/1", "chromium/1", 0.8},
+        {"Return to twentieth thumbnail, HTTPS (HTTP/2 offered), against headless Chromium", "return/2", "chromium/2",
+         0.8},
+        {"Start-up to the first window drawn, against the bare window", "startup/qubo", "startup/bare", 1.2},
+        {"Return to twentieth thumbnail, HTTP (ms)", "return/0", nullptr, 250},
+        {"Second search over HTTPS: new connections", "second/connections", nullptr, 0},
+        {"Tab switch to a cached page (ms)", "tabswitch", nullptr, 30},
+        {"Start-up to the main window shown, probe (ms)", "probe", nullptr, 150},
+    };
+    bool within = true;
+    std::printf("\n%-82s %9s %9s %7s %6s\n", "figure (medians)", "measured", "anchor", "ratio", "bound");
+    for (const TBound& bound : bounds) {
+        const auto sample = Samples().find(bound.Sample);
+        const auto anchor = bound.Anchor ? Samples().find(bound.Anchor) : Samples().end();
+        if (sample == Samples().end() || (bound.Anchor && anchor == Samples().end()))
+            continue;
+        if (sample->second.empty() || (bound.Anchor && anchor->second.empty())) {
+            std::printf("%-82s %9s %9s %7s %6.2f NOT MEASURED\n", bound.Figure, "-", "-", "-", bound.Most);
+            within = false;
+            continue;
+        }
+        const double measured = Median(sample->second);
+        bool ok = false;
+        if (bound.Anchor) {
+            const double reference = Median(anchor->second);
+            const double ratio = measured / reference;
+            ok = ratio <= bound.Most;
+            std::printf("%-82s %9.1f %9.1f %7.2f %6.2f %s\n", bound.Figure, measured, reference, ratio, bound.Most,
+                        ok ? "" : "MISSED");
+        } else {
+            ok = measured <= bound.Most;
+            std::printf("%-82s %9.1f %9s %7s %6.0f %s\n", bound.Figure, measured, "", "", bound.Most, ok ? "" : "MISSED");
+        }
+        within = within && ok;
+    }
+    return within;
+}
+
 } // namespace
 
 BENCHMARK(BM_ScrapeWithTwentyThumbnailsParallel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -407,6 +620,8 @@ BENCHMARK(BM_ReturnToLastThumbnailDrawn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark
 BENCHMARK(BM_SecondSearchOverHttps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->DisplayAggregatesOnly()->UseRealTime();
 BENCHMARK(BM_TabSwitchToCachedPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->DisplayAggregatesOnly()->UseManualTime();
 BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->DisplayAggregatesOnly()->UseRealTime();
 BENCHMARK(BM_WindowsCreatedAndShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
@@ -422,5 +637,5 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return FiguresWithinBounds() ? 0 : 1;
 }

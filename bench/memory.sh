@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Resident memory of the real program in a real X window (Xvfb), against the local stand-in
-# site: idle with no tab, then with ten tabs of loaded search results (restored from a
-# session, twenty results with thumbnails each) after each tab has been shown once.
+# site: idle with no tab, beside the bare Qt window with the same toolbar row
+# (bench/barewindow.cpp) measured the same way in the same run; then with ten tabs of loaded
+# search results (restored from a session, twenty results with thumbnails each) after each tab
+# has been shown once. Exits with status 1 when a figure misses its bound.
 #   bench/memory.sh BUILDDIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -20,11 +22,30 @@ home="$work/home"
 mkdir -p "$home/.qubo"
 printf '%s\n' "$home/cache/" "/bin/true {URL}" "/bin/true {TARGET} {URL}" "/bin/true {TARGET} {URL}" 0 > "$home/.qubo/config"
 
-# Idle: the main window shown, no tab.
-start_qubo "$home"
-sleep 2
-idle=$(rss)
-kill "$qubo"; wait "$qubo" 2>/dev/null || true
+# Idle: the main window shown, no tab; and the bare window, in turns, the median of three each.
+idle_qubo() {
+    start_qubo "$home"
+    sleep 2
+    rss
+    kill "$qubo"; wait "$qubo" 2>/dev/null || true
+}
+idle_bare() {
+    QT_QPA_PLATFORM=xcb "$build/bench/qubo-bench-barewindow" >/dev/null 2>&1 &
+    qubo=$!
+    pids+=($qubo)
+    xdotool search --sync --onlyvisible --name '^Bare window$' >/dev/null
+    sleep 2
+    rss
+    kill "$qubo"; wait "$qubo" 2>/dev/null || true
+}
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+idles=() bares=()
+for _ in 1 2 3; do
+    idles+=("$(idle_qubo)")
+    bares+=("$(idle_bare)")
+done
+idle=$(median "${idles[@]}")
+bare=$(median "${bares[@]}")
 
 # Ten tabs of search results, each loaded and then shown.
 {
@@ -46,5 +67,13 @@ sleep 1
 tabs=$(rss)
 kill "$qubo"; wait "$qubo" 2>/dev/null || true
 
-echo "resident memory, idle (main window, no tab): $(mb "$idle")"
-echo "resident memory, ten tabs of twenty results each, every tab shown: $(mb "$tabs")"
+ratio=$(awk -v a="$idle" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')
+status=0
+check() {   # check WHAT MEASURED BOUND
+    if awk -v m="$2" -v b="$3" 'BEGIN { exit !(m <= b) }'; then echo "$1"; else echo "$1  MISSED (bound $3)"; status=1; fi
+}
+check "resident memory, idle (main window, no tab): $(mb "$idle")" "$idle" $((45 * 1024))
+echo "resident memory, bare window with the same toolbar row: $(mb "$bare")"
+check "idle against the bare window: $ratio" "$ratio" 1.2
+check "resident memory, ten tabs of twenty results each, every tab shown: $(mb "$tabs")" "$tabs" $((80 * 1024))
+exit $status

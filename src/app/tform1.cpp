@@ -1,5 +1,5 @@
-// The main window's start-up: its state, the result slots, the thumbnail loader and the four
-// timers; and the questions tests replace.
+// The main window's start-up: its state, the thumbnail loader and the four timers, the result
+// slots; and the questions tests replace.
 
 #include "app/tform1.h"
 
@@ -55,25 +55,7 @@ TForm1::TForm1()
     RevealLastTab = false;
     PressedSlot = -1;
 
-    for (int k = 0; k < SlotCount; ++k) {
-        QPlainTextEdit* text = new QPlainTextEdit(this);
-        text->hide();
-        text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        text->setBackgroundRole(QPalette::Window);
-        text->viewport()->setBackgroundRole(QPalette::Window);
-        text->setGeometry(4, 0, 100, 138);
-        infotext[size_t(k)] = text;
-
-        QLabel* picture = new QLabel(this);
-        picture->hide();
-        picture->setCursor(Qt::PointingHandCursor);
-        picture->setScaledContents(true);
-        infoimg[size_t(k)] = picture;
-    }
-    CreateChannelControls();   // the channels' links live in the slots' texts
+    CreateChannelControls();
 
     // Loads decode their page's thumbnails before they are done. A picture the results view
     // finds missing arrives decoded on the loader's thread; it is drawn on this thread, into
@@ -120,6 +102,31 @@ TForm1::~TForm1()
 {
     FormClose();
     qApp->removeEventFilter(this);
+}
+
+void TForm1::CreateSlots()
+{
+    if (infotext[0])
+        return;
+    for (int k = 0; k < SlotCount; ++k) {
+        QPlainTextEdit* text = new QPlainTextEdit(this);
+        text->hide();
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setBackgroundRole(QPalette::Window);
+        text->viewport()->setBackgroundRole(QPalette::Window);
+        text->setGeometry(4, 0, 100, 138);
+        infotext[size_t(k)] = text;
+
+        QLabel* picture = new QLabel(this);
+        picture->hide();
+        picture->setCursor(Qt::PointingHandCursor);
+        picture->setScaledContents(true);
+        infoimg[size_t(k)] = picture;
+    }
+    HookSlotTexts();   // the channels' links live in the slots' texts
 }
 
 QFileDialog* TForm1::SaveDialog()

@@ -83,10 +83,14 @@ public:
     QLabel* Label1 = nullptr;          // measures the title line's text
     QFileDialog* SaveDialog1 = nullptr;   // the download target dialog; see SaveDialog()
     QFileDialog* SaveDialog();
+    // The result slots, made once the window has been drawn (null until then), or before
+    // when a page has results to show first.
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
     // Where the results would be: why the current tab's load failed. Made on first use.
     QLabel* FailureLine = nullptr;
+    // Makes them, once: the first window need not wait for them to be made and polished.
+    void CreateSlots();
     std::unique_ptr<TButtonTabList> tabs;
     // Decoded thumbnails kept for redraws; the loads and the thumbnail loader fill it.
     const std::shared_ptr<TThumbnailPictures> ThumbnailPictures = std::make_shared<TThumbnailPictures>();
@@ -112,9 +116,6 @@ public:
     // The tab and page RenderPage drew last; the strip's notices for them only lay out.
     int RenderedTab = -1;
     std::weak_ptr<const TTabPage> RenderedPage;
-
-    // The pause before a load starts.
-    static constexpr std::chrono::milliseconds LoadStartDelay{80};
 
     // The current tab's record, or nullptr when there is none.
     TTabPage* CurrentPage() const;
@@ -277,6 +278,9 @@ protected:
 private:
     void CreateControls();
     void CreateChannelControls();
+    // The slots' texts show a channel's link: hooked once the slots are made.
+    void HookSlotTexts();
+    Qt::CursorShape SlotTextCursor = Qt::IBeamCursor;
     // The page bar's channel parts for the current, finished page: the channel page's or
     // What's new's name in the search box's place, a watch page's channel beside its title, S+,
     // and What's new's failed channels after its pager; every one hidden for a page of another kind.

@@ -100,8 +100,7 @@ void TForm1::CreateChannelControls()
     // A channel's name in a slot is a link drawn into the slot's own text: a press and a
     // release on it open the channel, the pointer shows a hand over it; anywhere else the
     // text box behaves as before.
-    const Qt::CursorShape textCursor = infotext[0]->viewport()->cursor().shape();
-    ChannelLinkFilter = std::make_unique<TEventHook>([this, textCursor](QObject* watched, QEvent* event) {
+    ChannelLinkFilter = std::make_unique<TEventHook>([this](QObject* watched, QEvent* event) {
         if (watched == OwnerLink)
             return OwnerLinkEvent(event);
         for (int k = 0; k < SlotCount; ++k) {
@@ -114,7 +113,7 @@ void TForm1::CreateChannelControls()
                                     && PointIsOnText(infotext[size_t(k)],
                                                      static_cast<QMouseEvent*>(event)->position().toPoint(),
                                                      channel.Start, channel.Start + channel.Length);
-                const Qt::CursorShape wanted = onLink ? Qt::PointingHandCursor : textCursor;
+                const Qt::CursorShape wanted = onLink ? Qt::PointingHandCursor : SlotTextCursor;
                 if (viewport->cursor().shape() != wanted)
                     viewport->setCursor(wanted);
                 return false;
@@ -123,12 +122,17 @@ void TForm1::CreateChannelControls()
         }
         return false;
     });
+    OwnerLink->installEventFilter(ChannelLinkFilter.get());
+}
+
+void TForm1::HookSlotTexts()
+{
+    SlotTextCursor = infotext[0]->viewport()->cursor().shape();
     for (QPlainTextEdit* box : infotext) {
         box->viewport()->setMouseTracking(true);
         box->viewport()->installEventFilter(ChannelLinkFilter.get());
         box->document()->setUndoRedoEnabled(false);   // read only: its texts are never undone
     }
-    OwnerLink->installEventFilter(ChannelLinkFilter.get());
 }
 
 void TForm1::ShowSlotTextAndLink(int slot, const TTabPage& page, const TResultItem& item, const std::string& separator)

@@ -55,7 +55,6 @@ TTabPage& TForm1::PrepareLoad(int tab)
 
 void TForm1::StartSearch(const std::string& url, int tab)
 {
-    setEnabled(true);
     if (tabs->Tabs()[tab] != std::string(LoadingCaption))
         tabs->Tabs().Set(tab, std::string(LoadingCaption));
     TTabPage& page = PrepareLoad(tab);
@@ -68,14 +67,14 @@ void TForm1::StartSearch(const std::string& url, int tab)
     // so every start of a page that is no watch page comes here and goes by the target.
     switch (page.Listing) {
     case TListingKind::SearchResults:
-        Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+        Loads.StartSearch(tab, url, page, NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
         break;
     case TListingKind::ChannelVideos:
-        Loads.StartChannel(tab, url, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+        Loads.StartChannel(tab, url, page, NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
         break;
     case TListingKind::WhatsNew:
         Loads.StartWhatsNew(tab, url, SubscribedChannels ? SubscribedChannels() : std::vector<TListEntry>(), page,
-                            NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+                            NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
         break;
     }
     RefreshRequested = false;   // the refresh belongs to this one load
@@ -89,7 +88,7 @@ void TForm1::StartVideo(const std::string& code, int tab)
     page.IsWatchPage = true;
     page.HasList = code.find("&list=") != std::string::npos;
 
-    Loads.StartVideo(tab, code, page, NavigatingHistory, RefreshRequested, LoadStartDelay, CompletionWakeUp(this));
+    Loads.StartVideo(tab, code, page, NavigatingHistory, RefreshRequested, CompletionWakeUp(this));
     RefreshRequested = false;
 }
 
@@ -97,7 +96,6 @@ void TForm1::searchKeyPress()
 {
     if (!CurrentPage())
         return;
-    setEnabled(false);
     CurrentPage()->ScrollPos = 0;   // new results start at the top, as a result or pager link does
     StartSearch(SearchPageURL(search->text().toStdString()), CurrentTab());
     RenderPage();

@@ -151,6 +151,8 @@ void TForm1::RenderPage()
     const std::string cacheDir = CurrentSettings().TMP;
     const QSize thumbnailSize = ThumbnailSlotSize(page->IsWatchPage);
     std::vector<TThumbnailRequest> missing;
+    if (page->ItemCount > 0)
+        CreateSlots();
     for (int k = 0; k < page->ItemCount && k < SlotCount && size_t(k) < page->Items.size(); ++k) {
         const TResultItem& item = page->Items[size_t(k)];
         // Drawing only looks decoded pictures up; a missing one is read or fetched, and
@@ -234,6 +236,8 @@ void TForm1::LayoutSlots()
     }
     ScrollBar1->setVisible(rows.ShowScrollBar);
     const int thumbnailLeft = width() - geometry.ThumbnailWidth - ScrollBar1->width() - 2;
+    if (rows.First <= rows.Last)
+        CreateSlots();
     for (int k = rows.First; k <= rows.Last; ++k) {
         const int top = (k - rows.First) * geometry.Pitch + ScrollBar1->y();
         infoimg[size_t(k)]->setGeometry(thumbnailLeft, top, geometry.ThumbnailWidth, geometry.Height);
@@ -244,6 +248,8 @@ void TForm1::LayoutSlots()
 
 void TForm1::ShowSlots(int first, int last)
 {
+    if (!infotext[0])
+        return;   // none made yet, so none shown
     // Only slots whose visibility changes are touched: hiding the text box that has the
     // focus, even for a moment, would move the focus away.
     for (int k = 0; k < SlotCount; ++k) {

@@ -20,8 +20,11 @@ class TForm12;
 
 class TWindows {
 public:
-    // Creates the windows (the main window first; the Prefs window loads the settings, the
-    // list windows their files) and connects each window's signals to the others.
+    // Creates the main window, loads the settings, and creates the windows the first loads
+    // may speak to at once (History, Description, List, Download log); the others (the list
+    // windows load their files) and the main window's result slots follow once the main
+    // window has been drawn, or with CreateRemaining. Each window's signals are connected to
+    // the others as it comes.
     TWindows();
     // The main window's close runs first (workers and processes end, the session and the
     // playlist are written), then the windows go in reverse order.
@@ -32,6 +35,8 @@ public:
     // The subscribed channels: the Subscriptions window shows and changes them, the main
     // window reads them for What's new.
     TSubscriptionList Subscriptions;
+    // Creates what is not made yet (once; also done once the main window has been drawn).
+    void CreateRemaining();
 
     TForm1* Form1 = nullptr;    // main window
     TForm2* Form2 = nullptr;    // Description
@@ -47,6 +52,7 @@ public:
     TForm12* Form12 = nullptr;  // Subscriptions
 
 private:
+    void ConnectResultsWindows();
     void Connect();
 };
 

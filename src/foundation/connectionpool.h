@@ -3,38 +3,17 @@
 // program on one libcurl multi handle, so the loads, the background thumbnail loader and
 // the next search reuse each other's open connections, TLS sessions and name look-ups. A
 // client hands in its requests with a mailbox of its own, gets each answer posted there, and
-// can abandon its own transfers at any moment without touching anyone else's. The thread
-// starts with the first transfer.
+// can abandon its own transfers at any moment without touching anyone else's. The pool lives
+// in the network module (networkmodule.h), loaded with its thread on the first transfer;
+// without the module every transfer fails at once.
 
 #include "foundation/httpclient.h"
+#include "foundation/transfermailbox.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <utility>
-
-// Where the pool posts a client's answers. Posted from the network thread, taken on the
-// client's thread.
-class TTransferMailbox {
-public:
-    void Post(uint64_t id, THttpResult&& result);
-    // Ends a Wait at once (a stop request).
-    void Wake();
-    // Returns what has been posted; waits first while nothing is there and no Wake came, at
-    // most until `deadline` when one is given.
-    std::deque<std::pair<uint64_t, THttpResult>> Wait(std::optional<std::chrono::steady_clock::time_point> deadline = {});
-    std::deque<std::pair<uint64_t, THttpResult>> Take();
-
-private:
-    std::mutex Lock;
-    std::condition_variable Posted;
-    std::deque<std::pair<uint64_t, THttpResult>> Results;
-    bool Woken = false;
-};
+#include <string>
+#include <vector>
 
 // Starts a transfer; its result is posted to `mailbox` under `id`. `trustedCaFile`, when not
 // empty, replaces the system's trust store (tests).
@@ -50,3 +29,8 @@ void CloseAllConnections();
 // The Accept-Encoding list the client sends: those of gzip, br and zstd that libcurl here
 // can decode.
 std::string AcceptedEncodings();
+
+// Where the network module is looked for, first to last: beside the program, then where the
+// installed layout puts it relative to the program (the build tree mirrors that layout for
+// the programs it builds one folder below its top).
+std::vector<std::string> NetworkModulePlaces(const std::string& programDirectory);

@@ -4,7 +4,7 @@
 #include "foundation/httpclient.h"
 #include "foundation/textroutines.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
 #include <atomic>
 #include <chrono>
@@ -67,18 +67,9 @@ void StoreInCache(const std::string& cacheDir, const std::string& name, const st
 
 std::string CacheFileName(const std::string& url)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(url.data(), url.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        return {};
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string name;
-    name.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        name.push_back(Hex[digest[i] >> 4]);
-        name.push_back(Hex[digest[i] & 15]);
-    }
-    return name;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(url.data(), qsizetype(url.size())), QCryptographicHash::Md5);
+    return digest.toHex().toStdString();   // lower case
 }
 
 std::string ThumbnailFileName(const std::string& code)

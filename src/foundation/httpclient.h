@@ -20,9 +20,10 @@
 #include <vector>
 
 // A transfer that got no whole HTTP response reports -1000 minus libcurl's CURLcode:
-// -1001 unsupported scheme, -1006 host not resolved, -1007 connection refused, -1023 body
-// over the request's cap, -1028 time-out or too slow, -1035 TLS handshake failed, -1042
-// stopped, -1056 connection dropped, -1060 certificate not trusted. None of them is 200 or -5.
+// -1001 unsupported scheme, -1002 no network module (connectionpool.h), -1006 host not
+// resolved, -1007 connection refused, -1023 body over the request's cap, -1028 time-out or too
+// slow, -1035 TLS handshake failed, -1042 stopped, -1056 connection dropped, -1060
+// certificate not trusted. None of them is 200 or -5.
 constexpr int TransferFailureBase = -1000;
 constexpr int TransferFailureStatus(int curlCode) { return TransferFailureBase - curlCode; }
 constexpr int TransferStoppedStatus = TransferFailureStatus(42);   // CURLE_ABORTED_BY_CALLBACK

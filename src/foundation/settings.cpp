@@ -188,6 +188,15 @@ void PublishSettings(const TSettings& settings)
     UseExternalDownloader.store(settings.UEDL);
 }
 
+TSettings ReadAndPublishSettings()
+{
+    const TSettings loaded = ReadConfigFile(UserDir() + "config");   // defaults when missing
+    TSettings published = loaded;
+    published.TMP = NormaliseCacheDir(loaded.TMP);
+    PublishSettings(published);
+    return loaded;
+}
+
 void PublishExternalDownloader(bool on)
 {
     std::lock_guard lock(PublishedLock);

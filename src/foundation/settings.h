@@ -62,6 +62,8 @@ bool EmptyCacheDir(const std::string& dir, const std::function<bool(const std::s
 TSettings CurrentSettings();
 // Also sets UseExternalDownloader to settings.UEDL.
 void PublishSettings(const TSettings& settings);
+// Reads the config file in UserDir and publishes it (TMP normalised); returns it as read.
+TSettings ReadAndPublishSettings();
 // The check box changed: UseExternalDownloader and the published UEDL follow at once.
 void PublishExternalDownloader(bool on);
 

@@ -8,35 +8,35 @@ TLoadSet::~TLoadSet()
 }
 
 void TLoadSet::StartSearch(int tab, const std::string& url, const TTabPage& tabRecord, bool replaying, bool refresh,
-                           std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+                           TLoadWorker::TPublished published)
 {
     SearchThreads.push_back(std::make_unique<TSearchThread>(tab, url, tabRecord, Visits));
     SearchThreads.back()->Thumbnails = Thumbnails;
-    SearchThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+    SearchThreads.back()->Start(replaying, refresh, std::move(published));
 }
 
 void TLoadSet::StartVideo(int tab, const std::string& code, const TTabPage& tabRecord, bool replaying, bool refresh,
-                          std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+                          TLoadWorker::TPublished published)
 {
     VideoThreads.push_back(std::make_unique<TVideoThread>(tab, code, tabRecord, Visits));
     VideoThreads.back()->Thumbnails = Thumbnails;
-    VideoThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+    VideoThreads.back()->Start(replaying, refresh, std::move(published));
 }
 
 void TLoadSet::StartChannel(int tab, const std::string& target, const TTabPage& tabRecord, bool replaying,
-                            bool refresh, std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+                            bool refresh, TLoadWorker::TPublished published)
 {
     ChannelThreads.push_back(std::make_unique<TChannelThread>(tab, target, tabRecord, Visits));
-    ChannelThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+    ChannelThreads.back()->Start(replaying, refresh, std::move(published));
 }
 
 void TLoadSet::StartWhatsNew(int tab, const std::string& target, std::vector<TListEntry> subscriptions,
                              const TTabPage& tabRecord, bool replaying, bool refresh,
-                             std::chrono::milliseconds startDelay, TLoadWorker::TPublished published)
+                             TLoadWorker::TPublished published)
 {
     WhatsNewThreads.push_back(
         std::make_unique<TWhatsNewThread>(tab, target, tabRecord, Visits, std::move(subscriptions)));
-    WhatsNewThreads.back()->Start(replaying, refresh, startDelay, std::move(published));
+    WhatsNewThreads.back()->Start(replaying, refresh, std::move(published));
 }
 
 void TLoadSet::StopTab(int tab, std::chrono::milliseconds limit)

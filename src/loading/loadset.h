@@ -21,18 +21,17 @@ public:
     TLoadSet(const TLoadSet&) = delete;
     TLoadSet& operator=(const TLoadSet&) = delete;
 
-    // Starts a load for tab `tab`; its record starts as a copy of `tabRecord`.
+    // Starts a load for tab `tab` at once; its record starts as a copy of `tabRecord`.
     void StartSearch(int tab, const std::string& url, const TTabPage& tabRecord, bool replaying, bool refresh,
-                     std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
+                     TLoadWorker::TPublished published);
     void StartVideo(int tab, const std::string& code, const TTabPage& tabRecord, bool replaying, bool refresh,
-                    std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
+                    TLoadWorker::TPublished published);
     // A channel target, and a What's new target over `subscriptions` (loading/channeladdress.h
     // tells them apart: ListingKindOfTarget).
     void StartChannel(int tab, const std::string& target, const TTabPage& tabRecord, bool replaying, bool refresh,
-                      std::chrono::milliseconds startDelay, TLoadWorker::TPublished published);
+                      TLoadWorker::TPublished published);
     void StartWhatsNew(int tab, const std::string& target, std::vector<TListEntry> subscriptions,
-                       const TTabPage& tabRecord, bool replaying, bool refresh, std::chrono::milliseconds startDelay,
-                       TLoadWorker::TPublished published);
+                       const TTabPage& tabRecord, bool replaying, bool refresh, TLoadWorker::TPublished published);
 
     // Asks every running load bound to `tab` to stop and waits for each at most `limit`.
     void StopTab(int tab, std::chrono::milliseconds limit);

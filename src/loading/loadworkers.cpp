@@ -9,8 +9,27 @@
 #include "loading/whatsnew.h"
 
 #include <chrono>
-#include <condition_variable>
+#include <system_error>
 #include <utility>
+
+namespace {
+
+// Threads that decode thumbnails beside the loads' own, alive at once over all loads: ten
+// loads at once (a restored session) start no more of them, nor more memory pools of their
+// own, than one.
+constexpr int MaxDecodeHelpers = 7;
+std::atomic<int> DecodeHelpers{0};
+
+bool ReserveDecodeHelper()
+{
+    int running = DecodeHelpers.load();
+    while (running < MaxDecodeHelpers)
+        if (DecodeHelpers.compare_exchange_weak(running, running + 1))
+            return true;
+    return false;
+}
+
+} // namespace
 
 void TVisitQueue::Push(TListEntry visit)
 {
@@ -37,11 +56,11 @@ TLoadWorker::~TLoadWorker()
     Join();
 }
 
-void TLoadWorker::Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay, TPublished published)
+void TLoadWorker::Start(bool replaying, bool refresh, TPublished published)
 {
     Published = std::move(published);
     TLoadInput input{Target, replaying, refresh};
-    Thread = std::thread([this, input = std::move(input), startDelay]() mutable { Run(std::move(input), startDelay); });
+    Thread = std::thread([this, input = std::move(input)]() mutable { Run(std::move(input)); });
 }
 
 void TLoadWorker::Join()
@@ -62,16 +81,8 @@ bool TLoadWorker::WaitFinished(std::chrono::milliseconds limit) const
     return true;
 }
 
-void TLoadWorker::Run(TLoadInput input, std::chrono::milliseconds startDelay)
+void TLoadWorker::Run(TLoadInput input)
 {
-    // The pause before a load starts; a stop request cuts it short.
-    {
-        std::mutex pauseLock;
-        std::condition_variable_any woken;
-        std::unique_lock<std::mutex> lock(pauseLock);
-        woken.wait_for(lock, StopRequested.Token(), startDelay, [] { return false; });
-    }
-
     TScrapeOutcome outcome = TScrapeOutcome::Stopped;
     if (!StopRequested.IsRequested()) {
         try {
@@ -110,11 +121,30 @@ void TLoadWorker::DecodeThumbnails()
         return;
     const std::string cacheDir = CurrentSettings().TMP;
     const QSize size = ThumbnailSlotSize(Result->IsWatchPage);
-    for (const TResultItem& item : Result->Items) {
-        if (StopRequested.IsRequested())
-            return;   // the load ends as it would have; the view decodes what is missing
-        Thumbnails.Pictures->Load(cacheDir, item.Code, size);
+    const std::vector<TResultItem>& items = Result->Items;   // read only from here on
+    // A page's pictures arrive together; decoded one after another they would hold the load
+    // some 10 ms, so a few threads share them.
+    std::atomic<size_t> next{0};
+    const auto decodeSome = [&] {
+        for (size_t i = next++; i < items.size(); i = next++) {
+            if (StopRequested.IsRequested())
+                return;   // the load ends as it would have; the view decodes what is missing
+            Thumbnails.Pictures->Load(cacheDir, items[i].Code, size);
+        }
+    };
+    std::vector<std::jthread> helpers;   // joined before the pictures count as decoded
+    for (size_t n = 0; n + 1 < items.size() / 2 && ReserveDecodeHelper(); ++n) {
+        try {
+            helpers.emplace_back([&] {
+                decodeSome();
+                --DecodeHelpers;
+            });
+        } catch (const std::system_error&) {
+            --DecodeHelpers;   // no thread to be had: this one decodes what is left
+            break;
+        }
     }
+    decodeSome();
 }
 
 TScrapeOutcome TSearchThread::Scrape(TTabPage& page, const TLoadInput& input, TFetchSource& source,

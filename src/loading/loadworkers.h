@@ -58,8 +58,8 @@ public:
     // stopped one publishes nothing); it must only ask the user-interface thread to look.
     using TPublished = std::function<void()>;
 
-    // Starts the thread, which pauses `startDelay` first; the flags are the load's own.
-    void Start(bool replaying, bool refresh, std::chrono::milliseconds startDelay, TPublished published = {});
+    // Starts the thread; the flags are the load's own.
+    void Start(bool replaying, bool refresh, TPublished published = {});
     // Waits until Finished, at most `limit`; true when finished.
     bool WaitFinished(std::chrono::milliseconds limit) const;
     // Ends the thread (after Finished, this does not block).
@@ -86,7 +86,7 @@ protected:
     virtual TListEntry VisitOf(const TTabPage& page) const = 0;
 
 private:
-    void Run(TLoadInput input, std::chrono::milliseconds startDelay);
+    void Run(TLoadInput input);
     void DecodeThumbnails();
     TVisitQueue& Visits;
     TPublished Published;   // set before the thread starts, then the worker's only

@@ -7,7 +7,6 @@
 TThumbnailLoader::TThumbnailLoader(std::shared_ptr<TThumbnailPictures> pictures, TArrived arrived)
     : Pictures(std::move(pictures)), Arrived(std::move(arrived))
 {
-    Thread = std::thread([this] { Run(); });
 }
 
 TThumbnailLoader::~TThumbnailLoader()
@@ -19,7 +18,8 @@ TThumbnailLoader::~TThumbnailLoader()
     }
     Wake.notify_all();
     Stop.Request();
-    Thread.join();
+    if (Thread.joinable())
+        Thread.join();
 }
 
 void TThumbnailLoader::Request(std::vector<TThumbnailRequest> requests)
@@ -30,6 +30,8 @@ void TThumbnailLoader::Request(std::vector<TThumbnailRequest> requests)
         std::lock_guard<std::mutex> lock(Lock);
         Queue.insert(Queue.end(), std::make_move_iterator(requests.begin()), std::make_move_iterator(requests.end()));
     }
+    if (!Thread.joinable())   // started by the first request: a start that shows no page needs none
+        Thread = std::thread([this] { Run(); });
     Wake.notify_all();
 }
 

@@ -38,6 +38,7 @@ public:
     TThumbnailLoader(const TThumbnailLoader&) = delete;
     TThumbnailLoader& operator=(const TThumbnailLoader&) = delete;
 
+    // From the thread that made the loader (the user-interface thread), as the destructor.
     void Request(std::vector<TThumbnailRequest> requests);
 
 private:
@@ -50,5 +51,5 @@ private:
     std::condition_variable Wake;
     std::deque<TThumbnailRequest> Queue;
     bool Ending = false;
-    std::thread Thread;
+    std::thread Thread;   // started by the first Request
 };

@@ -9,6 +9,9 @@
 #include "lists/windows/tform10.h"
 #include "lists/windows/tform4.h"
 
+#include "foundation/settings.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLabel>
@@ -17,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <filesystem>
 
 TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
 {
@@ -36,6 +41,49 @@ TEST_F(MainWindowTest, HasItsCaptionSizeAndToolbar)
     EXPECT_EQ(Form->Edit2->width(), 1000 - 728);
     EXPECT_EQ(Form->ScrollBar1->geometry(), QRect(984, 102, 16, 498));
     EXPECT_EQ(Form->tabs->Width(), 1000);
+}
+
+// As the program starts: the windows only the user's actions reach, and the result slots, come
+// once the main window has been drawn; those the first loads speak to, and the settings they
+// need, are there before it shows, so the visits of a restored session loading from the cache
+// at once are kept.
+TEST_F(MainWindowTest, TheWindowsOnlyTheUserReachesComeOnceTheMainWindowIsDrawn)
+{
+    for (const char* words : {"one", "two"}) {
+        ServeSearch(words, NumberedResults(words, 1, Site.HttpOrigin()));
+        Click(Form->newbtn);
+        Search(words);
+        ASSERT_TRUE(WaitForCaption(Form->CurrentTab(), words));
+    }
+    DestroyWindows();   // the session keeps both tabs, their pages are in the cache
+    std::filesystem::remove(Home + "/.qubo/history");
+
+    TWindows windows;
+    EXPECT_EQ(windows.Form3, nullptr);
+    EXPECT_EQ(windows.Form4, nullptr);
+    EXPECT_EQ(windows.Form1->infotext[0], nullptr);   // the result slots too
+    ASSERT_NE(windows.Form10, nullptr);
+    EXPECT_EQ(CurrentSettings().TMP, CacheDir());
+    windows.Form1->show();
+    EXPECT_EQ(windows.Form4, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return windows.Form4 != nullptr && windows.Form11 != nullptr; }));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_TRUE(WaitFor([&] { return windows.Form10->ListBox1->count() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return windows.Form1->infoimg[0] && windows.Form1->infoimg[0]->isVisible(); }));
+    QTest::mouseClick(windows.Form1->Button16, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return windows.Form4->isVisible(); }));
+}
+
+TEST_F(MainWindowTest, AProgramClosedBeforeItsWindowWasDrawnStillWritesItsDefaultPlaylist)
+{
+    DestroyWindows();
+    const std::string playlist = Home + "/.qubo/playlist";
+    std::filesystem::remove(playlist);
+    {
+        TWindows windows;   // never shown: the windows only the user reaches are not made yet
+        ASSERT_EQ(windows.Form9, nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::exists(playlist));
 }
 
 TEST_F(MainWindowTest, EveryWindowCarriesTheProgramIcon)

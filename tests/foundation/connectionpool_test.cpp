@@ -1,6 +1,8 @@
 // The process-wide connection pool against the local site: what one load opened, the next
 // load reuses (connections, TLS sessions, name look-ups); a stop ends only the stopped
 // load's transfers; closing the program closes every connection and never waits on a look-up.
+// And the network module that holds it: found by the programs of the build and by the
+// installed program, which itself loads no libcurl.
 
 #include "foundation/connectionpool.h"
 #include "foundation/fetcher.h"
@@ -8,11 +10,15 @@
 #include "support/inbackground.h"
 #include "support/localsitetest.h"
 #include "support/lookupstandin.h"
+#include "support/testapp.h"
 #include "support/waitfor.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,7 +50,39 @@ protected:
     }
 };
 
+bool NetworkModuleFoundFrom(const std::filesystem::path& programDirectory)
+{
+    for (const std::string& place : NetworkModulePlaces(programDirectory.string()))
+        if (std::filesystem::is_regular_file(place))
+            return true;
+    return false;
+}
+
 } // namespace
+
+TEST(NetworkModule, LiesWhereTheBuildsProgramsAndTheInstalledProgramLookForIt)
+{
+    TestApplication();
+    EXPECT_TRUE(NetworkModuleFoundFrom(std::filesystem::path(QUBO_PROGRAM).parent_path()));
+    EXPECT_TRUE(NetworkModuleFoundFrom(std::filesystem::read_symlink("/proc/self/exe").parent_path()));
+
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.start("cmake", {"--install", QUBO_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const std::string program = prefix.path().toStdString() + "/bin/qubo";
+    EXPECT_TRUE(NetworkModuleFoundFrom(std::filesystem::path(program).parent_path()));
+
+    QProcess libraries;
+    libraries.start("ldd", {QString::fromStdString(program)});
+    ASSERT_TRUE(libraries.waitForFinished(10000));
+    const std::string needed = libraries.readAllStandardOutput().toStdString();
+    EXPECT_NE(needed.find("libQt6Widgets"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcurl"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcrypto"), std::string::npos) << needed;
+}
 
 TEST_F(ConnectionPoolOnLocalSite, TheNextLoadReusesTheConnectionsTheLastOneOpened)
 {

@@ -123,6 +123,9 @@ TEST(CacheFileName, IsTheLowerCaseHexMd5OfTheUrlAsPassed)
 {
     EXPECT_EQ(CacheFileName(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(CacheFileName("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    // The bytes as they are (UTF-8, a NUL): the names that earlier caches hold (md5sum).
+    EXPECT_EQ(CacheFileName(std::string("https://www.youtube.com/results?q=caf\xC3\xA9 \0x", 42)),
+              "8312e5cb76905fc0f185482a11acddf1");
     EXPECT_NE(CacheFileName("https://x/results?q=a"), CacheFileName("https://x/results?q=a/"));
     EXPECT_EQ(CacheFileName(std::string("a\0b", 3)).size(), 32u);
     EXPECT_NE(CacheFileName(std::string("a\0b", 3)), CacheFileName("a"));

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what a desktop finds there: the
-# program, a valid desktop entry and the icon in its sizes.
+# program and its network module, a valid desktop entry and the icon in its sizes.
 set -eu
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/qubo"
+test -s "$prefix/lib/qubo/libqubo-network.so"
 entry="$prefix/share/applications/qubo.desktop"
 grep -qx 'Exec=qubo' "$entry"
 grep -qx 'Icon=qubo' "$entry"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Debian package of the build into a scratch folder and checks what apt would get:
-# its name, the libraries and plugins it depends on, and files under /usr only: the program,
-# a valid desktop entry and the icon in its sizes.
+# its name, the libraries and plugins it depends on (TLS comes with libcurl4), and files under
+# /usr only: the program and its network module, a valid desktop entry and the icon in its sizes.
 #   check-package.sh BUILDDIR
 # Exits 77 (skipped) without dpkg-deb and dpkg-shlibdeps (test.sh installs them).
 set -eu
@@ -18,14 +18,14 @@ test -s "$deb" || { echo "no $deb:"; ls "$work"; exit 1; }
 fail() { echo "FAILED: $*"; exit 1; }
 test "$(dpkg-deb -f "$deb" Package)" = qubo || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libssl3 libsimdjson libstdc++6 libc6 qt6-qpa-plugins; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libsimdjson libstdc++6 libc6 qt6-qpa-plugins; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 dpkg-deb -f "$deb" Description | head -n 1 | grep -q . || fail "no short description"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 grep -vx '/' "$work/files" | grep -v '^/usr/' && fail "files outside /usr"
-for file in /usr/bin/qubo /usr/share/applications/qubo.desktop /usr/share/icons/hicolor/scalable/apps/qubo.svg; do
+for file in /usr/bin/qubo /usr/lib/qubo/libqubo-network.so /usr/share/applications/qubo.desktop /usr/share/icons/hicolor/scalable/apps/qubo.svg; do
     grep -qx "$file" "$work/files" || fail "no $file"
 done
 for size in 16 24 32 48 64 128 256; do

@@ -90,7 +90,9 @@ TEST_F(HistoryTest, ClearLeavesAnEmptyFileAndTheNextLoadWritesOneEntry)
     EXPECT_EQ(HistoryFile(), "");
     SearchInNewTab("y");
     EXPECT_EQ(HistoryFile(), SearchEntry("y"));
-    Restart();
+    // Started again with no tabs to restore, whose loads (from the cache, at once) would add
+    // their own visits: the window shows what the file holds.
+    Restart([&] { std::filesystem::remove(UserFile("session")); });
     EXPECT_EQ(Rows(History().ListBox1), std::vector<std::string>{"[S] y - YouTube"});
 }
 

@@ -55,7 +55,7 @@ TEST_F(LoadWorkerOnLocalSite, FetchesThumbnailsSideBySideAndHasThemAllBeforeDone
     TTabPage tab;
     tab.NavPos = -1;
     TSearchThread worker(0, url, tab, Visits);
-    worker.Start(false, false, std::chrono::milliseconds(0));
+    worker.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return worker.Result->Done.load(std::memory_order_acquire); }));
     for (const TFakeResult& r : Results)
         EXPECT_TRUE(Cached(r.Code)) << r.Code;   // all there before Done
@@ -88,7 +88,7 @@ TEST_F(LoadWorkerOnLocalSite, AStopDuringTheThumbnailsEndsTheLoadAtOnceWithoutDo
     TTabPage tab;
     tab.NavPos = -1;
     TSearchThread worker(0, url, tab, Visits);
-    worker.Start(false, false, std::chrono::milliseconds(0));
+    worker.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount("/thumb/slow0.png") == 1; }));
     worker.StopRequested.Request();
     EXPECT_TRUE(worker.WaitFinished(std::chrono::seconds(2)));
@@ -112,7 +112,7 @@ TEST_F(LoadWorkerOnLocalSite, ThumbnailsThatTrickleAreLeftBehindAndThePageIsDone
     TSearchThread worker(0, SearchPageURL("trickle"), tab, Visits);
     worker.Thumbnails.Wait = std::chrono::milliseconds(300);
     const auto start = std::chrono::steady_clock::now();
-    worker.Start(false, false, std::chrono::milliseconds(0));
+    worker.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return worker.Result->Done.load(std::memory_order_acquire); }, std::chrono::seconds(10)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(worker.Result->Failed);
@@ -146,7 +146,7 @@ TEST_F(LoadWorkerOnLocalSite, ACompletedLoadHasItsPicturesDecodedToTheirSlotsBef
 
     TSearchThread search(0, SearchPageURL("dec"), tab, Visits);
     search.Thumbnails.Pictures = pictures;
-    search.Start(false, false, std::chrono::milliseconds(0));
+    search.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return search.Result->Done.load(std::memory_order_acquire); }));
     for (const TFakeResult& r : Results) {
         const std::optional<QImage> picture = pictures->Find(cache, r.Code, ThumbnailSlotSize(false));
@@ -156,7 +156,7 @@ TEST_F(LoadWorkerOnLocalSite, ACompletedLoadHasItsPicturesDecodedToTheirSlotsBef
 
     TVideoThread video(1, "w1", tab, Visits);
     video.Thumbnails.Pictures = pictures;
-    video.Start(false, false, std::chrono::milliseconds(0));
+    video.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return video.Result->Done.load(std::memory_order_acquire); }));
     for (const TFakeResult& r : related) {
         const std::optional<QImage> picture = pictures->Find(cache, r.Code, ThumbnailSlotSize(true));
@@ -172,7 +172,7 @@ TEST_F(LoadWorkerOnLocalSite, AFailedLoadIsDoneAndFailedAndKeepsItsTab)
     TTabPage tab;
     tab.NavPos = -1;
     TVideoThread worker(3, "gone", tab, Visits);
-    worker.Start(false, false, std::chrono::milliseconds(0));
+    worker.Start(false, false);
     ASSERT_TRUE(worker.WaitFinished(std::chrono::seconds(10)));
     EXPECT_TRUE(worker.Result->Done);
     EXPECT_TRUE(worker.Result->Failed);

@@ -185,7 +185,7 @@ TEST_F(WhatsNewOnLocalSite, AStopEndsItAtOnceWhileAChannelHangs)
     TTabPage tab;
     tab.NavPos = -1;
     TWhatsNewThread worker(0, WhatsNewTarget(1), tab, visits, channels);
-    worker.Start(false, false, std::chrono::milliseconds(0));
+    worker.Start(false, false);
     ASSERT_TRUE(WaitFor([&] { return Site.RequestCount(VideosPath("UCbbbbbbbbbbbbbbbbbbbbbb")) == 1; }));
     worker.StopRequested.Request();
     EXPECT_TRUE(worker.WaitFinished(std::chrono::seconds(2)));
@@ -203,8 +203,8 @@ TEST_F(WhatsNewOnLocalSite, TheLoadSetRunsChannelAndWhatsNewLoadsIntoTheirTabs)
     }
     TLoadSet loads;
     const std::string channel = ChannelVideosURL(Channel2026);
-    loads.StartChannel(0, channel, *pages[0], false, false, std::chrono::milliseconds(0), {});
-    loads.StartWhatsNew(2, WhatsNewTarget(1), channels, *pages[2], false, false, std::chrono::milliseconds(0), {});
+    loads.StartChannel(0, channel, *pages[0], false, false, {});
+    loads.StartWhatsNew(2, WhatsNewTarget(1), channels, *pages[2], false, false, {});
     loads.SwapTabs(1, 2);   // the What's new load follows its tab
     ASSERT_TRUE(WaitFor([&] {
         return !loads.ChannelThreads.at(0)->IsRunning() && !loads.WhatsNewThreads.at(0)->IsRunning();

@@ -20,6 +20,7 @@ TWindows& Windows()
 void CreateWindows()
 {
     Current() = std::make_unique<TWindows>();
+    Current()->CreateRemaining();   // every window at hand, as the program has them once drawn
 }
 
 void DestroyWindows()

@@ -96,16 +96,13 @@ void TForm3::RegisterRestorableWindow(QWidget* window)
 void TForm3::FormCreate()
 {
     ConfigLoading = true;
-    const TSettings loaded = ReadConfigFile(UserDir() + "config");   // defaults when missing
+    // The box shows TMP as read; workers get it with its final "/".
+    const TSettings loaded = ReadAndPublishSettings();
     TMP->setText(ToQString(loaded.TMP));
     CMD->setText(ToQString(loaded.CMD));
     YDL->setText(ToQString(loaded.YDL));
     EDL->setText(ToQString(loaded.EDL));
     UEDL->setChecked(loaded.UEDL);
-    // The box shows TMP as read; workers get it with its final "/".
-    TSettings published = loaded;
-    published.TMP = NormaliseCacheDir(loaded.TMP);
-    PublishSettings(published);
     ConfigLoading = false;
 }
 
