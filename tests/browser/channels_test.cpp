@@ -425,6 +425,32 @@ TEST_F(ChannelsTest, TheSubscriptionsWindowOpensAChannelAndWhatsNewMergesChannel
     EXPECT_FALSE(Form->ListingNote->isVisible());
 }
 
+// The session's What's new tab loads as the main window first shows, before the windows only
+// the user reaches are made: it still reads the subscribed channels.
+TEST_F(ChannelsTest, AWhatsNewTabOfTheSessionComesBackOverTheSubscribedChannels)
+{
+    ServeChannel(Path2023, Page2023);
+    ServeChannel(Path2026, Page2026);
+    for (const std::string& id : {Channel2023, Channel2026})
+        Site.Serve("/feeds/videos.xml?channel_id=" + id, 404, ChannelPageFile(Feed404));
+    Subscriptions().Subscribe({"ProgrammingKnowledge", ChannelVideosURL(Channel2023), false});
+    Subscriptions().Subscribe({"CC", ChannelVideosURL(Channel2026), false});
+    emit Subscriptions().WhatsNewRequested();
+    ASSERT_TRUE(WaitShown(0));
+    ASSERT_EQ(Page(0).ItemCount, 20);
+
+    DestroyWindows();
+    TWindows windows;   // as the program starts: not every window is made yet
+    Form = windows.Form1;
+    Form->ConfirmCloseAll = [] { return true; };
+    Form->show();
+    ASSERT_EQ(Form->TabCount(), 1);
+    ASSERT_TRUE(WaitShown(0));
+    EXPECT_EQ(Caption(0), "What's new");
+    EXPECT_EQ(Page(0).ItemCount, 20);
+    EXPECT_EQ(Page(0).Items[0].Code, "jZGxjmKOH0c");
+}
+
 TEST_F(ChannelsTest, WhatsNewOverAHundredChannelsLoadsBehindAWindowThatGoesOn)
 {
     // Every channel's page answers late; the window's start of the load waits for none of them.
