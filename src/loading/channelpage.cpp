@@ -104,17 +104,10 @@ TScrapeOutcome ScrapeChannelPageCounted(TTabPage& page, const TLoadInput& input,
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    ClearListedFields(page);
-    page.HasList = false;
-    page.SearchURL = input.Target;
-    page.IsWatchPage = false;
+    const std::string fetchedTarget = BeginResultsPage(page, input);
     page.Listing = TListingKind::ChannelVideos;
     page.VideoTitle.clear();
-
-    const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
     const std::optional<TChannelTarget> target = ChannelTargetOf(fetchedTarget);
-    if (!input.Replaying)
-        AddNavigationStep(page, input.Target, false);
     if (!target)
         return RejectTarget(page);
     const std::string key = ChannelAnswerKey(*target);

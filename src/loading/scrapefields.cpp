@@ -79,6 +79,18 @@ void ClearListedFields(TTabPage& page)
     page.PlainTexts = false;
 }
 
+std::string BeginResultsPage(TTabPage& page, const TLoadInput& input)
+{
+    ClearListedFields(page);
+    page.HasList = false;
+    page.SearchURL = input.Target;
+    page.IsWatchPage = false;
+    std::string target = input.Replaying ? ReplayedTarget(page, input) : input.Target;
+    if (!input.Replaying)
+        AddNavigationStep(page, input.Target, false);
+    return target;
+}
+
 void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo)
 {
     page.NavPos = std::max(page.NavPos, -1) + 1;

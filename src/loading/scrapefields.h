@@ -61,6 +61,10 @@ void ClearListedFields(TTabPage& page);
 // to NavPos + 1 entries, and the entry at NavPos gets the target (an entry that existed
 // keeps its ScrollPos).
 void AddNavigationStep(TTabPage& page, const std::string& target, bool isVideo);
+// A page of results starts: what the tab's last load listed is cleared, it has no list, the
+// load's target is its address and, unless the load replays a step, a step is added for it.
+// Returns the target to fetch (a replay's own step).
+std::string BeginResultsPage(TTabPage& page, const TLoadInput& input);
 // The target a replayed load fetches: the step at NavPos, or the load's own target when
 // NavPos names no step.
 const std::string& ReplayedTarget(const TTabPage& page, const TLoadInput& input);

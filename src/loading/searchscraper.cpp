@@ -125,15 +125,8 @@ TScrapeOutcome ScrapeSearchPageCounted(TTabPage& page, const TLoadInput& input, 
 {
     const auto stop = [&] { return stopRequested && stopRequested(); };
 
-    ClearListedFields(page);
-    page.HasList = false;
-    page.SearchURL = input.Target;
-    page.IsWatchPage = false;
-
-    const std::string fetchedTarget = input.Replaying ? ReplayedTarget(page, input) : input.Target;
+    const std::string fetchedTarget = BeginResultsPage(page, input);
     TFetched fetched = FetchSearchTarget(source, fetchedTarget, input.Replaying && input.Refresh);
-    if (!input.Replaying)
-        AddNavigationStep(page, input.Target, false);
     if (stop())
         return TScrapeOutcome::Stopped;
     // Positions in a page are 32-bit.

@@ -158,19 +158,12 @@ std::vector<TChannelFetch> ChannelsToFetch(const std::vector<TListEntry>& subscr
 TScrapeOutcome ScrapeWhatsNew(TTabPage& page, const TLoadInput& input, const std::vector<TListEntry>& channels,
                               TFetchSource& source, const TStopCheck& stopRequested, int64_t now)
 {
-    ClearListedFields(page);
-    page.HasList = false;
-    page.SearchURL = input.Target;
-    page.IsWatchPage = false;
+    const std::string target = BeginResultsPage(page, input);
     page.Listing = TListingKind::WhatsNew;
     page.Title = "What's new";
     page.VideoTitle.clear();
     page.PlainTexts = true;
-
-    const std::string target = input.Replaying ? ReplayedTarget(page, input) : input.Target;
     const int32_t pageNumber = WhatsNewPageOf(target);
-    if (!input.Replaying)
-        AddNavigationStep(page, input.Target, false);
     if (pageNumber == 0)
         return RejectTarget(page);
 
