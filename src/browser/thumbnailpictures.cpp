@@ -42,7 +42,8 @@ QImage DecodeThumbnail(std::string_view bytes, QSize size)
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty() || int64_t(full.width()) * full.height() > MaxThumbnailPixels)
         return {};
-    reader.setScaledSize(size);
+    if (full != size)
+        reader.setScaledSize(size);   // one of the slot's size already is read as it is, faster
     return reader.read();
 }
 

@@ -21,23 +21,30 @@ namespace {
 // page data (8 MiB).
 constexpr size_t LongBytes = 390'000;
 
-// Letters without a blank, so that no line of it can break at a word.
-std::string LongText(char first)
-{
-    std::string text;
-    text.reserve(LongBytes);
-    for (size_t i = 0; i < LongBytes; ++i)
-        text += char('a' + (size_t(first - 'a') + i) % 26);
-    return text;
-}
-
 std::string Json(const std::string& text)
 {
     return "{\"runs\":[{\"text\":\"" + text + "\"}]}";
 }
 
-class LongTexts : public BesideAShortSearch {
+// Letters without a blank, so that no line of it can break at a word; with `ChangingScripts`
+// a Latin letter, a Hebrew and an Arabic one by turns, so that the direction and the script
+// change at every letter (the text engine shapes each run on its own).
+class LongTexts : public BesideAShortSearch, public testing::WithParamInterface<bool> {
 protected:
+    static std::string LongText(char first)
+    {
+        const bool changingScripts = GetParam();
+        std::string text;
+        text.reserve(LongBytes + 8);
+        for (size_t i = 0; text.size() < LongBytes; ++i) {
+            text += char('a' + (size_t(first - 'a') + i) % 26);
+            if (changingScripts)
+                text += "\xD7\x90\xD9\x85";   // alef, meem
+        }
+        return text;
+    }
+    static QString Start(const std::string& text) { return QString::fromStdString(std::string(DisplayText(text, 100))); }
+
     void SetUp() override
     {
         BesideAShortSearch::SetUp();
@@ -83,7 +90,7 @@ protected:
 
 } // namespace
 
-TEST_F(LongTexts, TwentyResultsOfTheOlderLayout)
+TEST_P(LongTexts, TwentyResultsOfTheOlderLayout)
 {
     std::vector<TFakeResult> results;
     for (int k = 0; k < 20; ++k) {
@@ -91,7 +98,7 @@ TEST_F(LongTexts, TwentyResultsOfTheOlderLayout)
         r.Code = "v" + std::to_string(k);
         r.Title = LongText('a');
         r.Snippet = LongText('b');
-        r.Channel = r.Duration = r.Age = r.Views = LongText('c').substr(0, 50'000);
+        r.Channel = r.Duration = r.Age = r.Views = std::string(DisplayText(LongText('c'), 50'000));
         results.push_back(r);
     }
     const std::string digits(100'000, '7');
@@ -107,14 +114,14 @@ TEST_F(LongTexts, TwentyResultsOfTheOlderLayout)
     EXPECT_TRUE(page.Items[19].Snippet == LongText('b')) << "kept whole";
     for (int k = 0; k < 20; ++k)
         EXPECT_LE(SlotBytes(k), DisplayLimit) << k;
-    EXPECT_TRUE(Form->infotext[0]->toPlainText().startsWith(QString::fromStdString(LongText('a').substr(0, 100))));
+    EXPECT_TRUE(Form->infotext[0]->toPlainText().startsWith(Start(LongText('a'))));
     EXPECT_TRUE(page.PagerLinks.at(0).Label == digits) << "kept whole";
     EXPECT_LE(Bytes(Form->PagerButtons[0]->text()), DisplayLimit);
-    EXPECT_LE(Caption(Form->CurrentTab()).size(), 23u);
+    EXPECT_LE(Caption(Form->CurrentTab()).size(), 20u + 8u + 3u);   // 20 bytes, the rest of a letter or two, "..."
     ExpectVisitKeptWhole(LongText('d') + " - YouTube");
 }
 
-TEST_F(LongTexts, TwentyResultsOfTodaysPageData)
+TEST_P(LongTexts, TwentyResultsOfTodaysPageData)
 {
     std::string results;
     for (int k = 0; k < 20; ++k)
@@ -136,7 +143,7 @@ TEST_F(LongTexts, TwentyResultsOfTodaysPageData)
         EXPECT_LE(SlotBytes(k), DisplayLimit) << k;
 }
 
-TEST_F(LongTexts, AWatchPageOfTheOlderLayoutInAList)
+TEST_P(LongTexts, AWatchPageOfTheOlderLayoutInAList)
 {
     std::vector<TFakeResult> related;
     for (int k = 0; k < 20; ++k) {
@@ -163,11 +170,11 @@ TEST_F(LongTexts, AWatchPageOfTheOlderLayoutInAList)
     EXPECT_LE(Bytes(Form->Edit1->text()), DisplayLimit);
     EXPECT_LT(Form->Edit1->width(), 20'000);
     EXPECT_LE(Bytes(Windows().Form2->Memo1->toPlainText()), DescriptionDisplayLimit);
-    EXPECT_TRUE(Windows().Form2->Memo1->toPlainText().startsWith(QString::fromStdString(LongText('i').substr(0, 100))));
+    EXPECT_TRUE(Windows().Form2->Memo1->toPlainText().startsWith(Start(LongText('i'))));
     const QListWidget* list = Windows().Form5->ListBox1;
     ASSERT_EQ(list->count(), 10);
     EXPECT_LE(Bytes(list->item(9)->text()), DisplayLimit);
-    EXPECT_TRUE(list->item(9)->text().startsWith("10/10: " + QString::fromStdString(LongText('g').substr(0, 10))));
+    EXPECT_TRUE(list->item(9)->text().startsWith("10/10: " + Start(LongText('g')).left(10)));
     EXPECT_LE(Bytes(Windows().Form5->windowTitle()), DisplayLimit + 20);
     EXPECT_TRUE(Windows().Form5->windowTitle().endsWith(" - 1/10"));
     for (int k = 0; k < 20; ++k)
@@ -175,7 +182,7 @@ TEST_F(LongTexts, AWatchPageOfTheOlderLayoutInAList)
     ExpectVisitKeptWhole(LongText('h'));
 }
 
-TEST_F(LongTexts, AWatchPageOfTodaysPageDataInAList)
+TEST_P(LongTexts, AWatchPageOfTodaysPageDataInAList)
 {
     std::string related, members;
     for (int k = 0; k < 10; ++k) {
@@ -210,3 +217,5 @@ TEST_F(LongTexts, AWatchPageOfTodaysPageDataInAList)
         EXPECT_LE(SlotBytes(k), DisplayLimit) << k;
     ExpectVisitKeptWhole(LongText('h'));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneScriptOrChangingAtEveryLetter, LongTexts, testing::Bool());

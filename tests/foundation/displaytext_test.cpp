@@ -48,3 +48,31 @@ TEST(DisplayText, KeepsRealTextsWholeAndCutsALongOneToTheLimit)
     EXPECT_EQ(shown.size() % 3, 0u);
     EXPECT_LE(DisplayText(longTitle, DescriptionDisplayLimit).size(), DescriptionDisplayLimit);
 }
+
+// Each change of script counts for what it costs to lay out: a text that changes at every
+// letter is cut far shorter, real texts in several scripts stay whole.
+TEST(DisplayText, ChangesOfScriptCountAgainstTheLimit)
+{
+    std::string changing;   // a, alef, b, alef, ...: two changes a pair of letters
+    for (int i = 0; i < 1000; ++i)
+        changing += std::string(1, char('a' + i % 26)) + "\xD7\x90";
+    const std::string_view shown = DisplayText(changing);
+    EXPECT_GT(shown.size(), DisplayLimit / 8);
+    EXPECT_LT(shown.size(), DisplayLimit / 4);
+    EXPECT_EQ(shown.size() % 3, 0u) << "never inside a letter";
+
+    const std::string realTitles[] = {
+        "\xE3\x80\x90MV\xE3\x80\x91YOASOBI\xE3\x80\x8C\xE3\x82\xA2\xE3\x82\xA4\xE3\x83\x89\xE3\x83\xAB"
+        "\xE3\x80\x8D Official Music Video",                                        // 【MV】YOASOBI「アイドル」
+        "\xD7\xA9\xD7\x99\xD7\xA8 Hebrew song 2024 \xD7\x9C\xD7\x99\xD7\x9C\xD7\x94 (live)",   // שיר ... לילה
+        "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 vs Berlin: 10 \xCE\xB1\xCE\xB2\xCE\xB3 \xF0\x9F\x98\x80",
+    };
+    for (const std::string& title : realTitles)
+        EXPECT_EQ(DisplayText(title), title);
+
+    // A description of the site's 5,000 characters in Japanese, kana and kanji by turns.
+    std::string japanese;
+    for (int i = 0; i < 2500; ++i)
+        japanese += "\xE3\x81\x82\xE4\xB8\xAD";   // あ中
+    EXPECT_EQ(DisplayText(japanese, DescriptionDisplayLimit), japanese);
+}
