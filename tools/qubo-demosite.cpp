@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         r.Title = titles[i];
         Write(folder / (r.Code + ".html"),
               WatchPage(r.Title, r.Title, "Uploaded by " + r.Channel + ".<br />" + r.Snippet + "<br />Thanks for watching!",
-                        related));
+                        related, {}, {}, &r));
         routes << "/watch?v=" << r.Code << "\t" << r.Code << ".html\n";
     }
     const char* animals[] = {"dogs", "birds", "fish", "horses", "owls", "foxes", "bears", "frogs", "bees"};

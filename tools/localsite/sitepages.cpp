@@ -9,6 +9,11 @@
 
 namespace {
 
+std::string ChannelPathOf(const TFakeResult& r)
+{
+    return r.ChannelPath.empty() ? "/user/" + r.Channel : r.ChannelPath;
+}
+
 std::string SearchItem(const TFakeResult& r)
 {
     const std::string link = "/watch?v=" + r.Code;
@@ -23,8 +28,7 @@ std::string SearchItem(const TFakeResult& r)
     item += "</a></div><div class=\"yt-lockup-content\"><h3 class=\"yt-lockup-title \">"
             "<a href=\"" + link + "\" class=\"yt-uix-tile-link yt-ui-ellipsis yt-ui-ellipsis-2 yt-uix-sessionlink\" title=\""
             + r.Title + "\" dir=\"ltr\">" + r.Title + "</a></h3>"
-            "<div class=\"yt-lockup-byline \"><a href=\"" + (r.ChannelPath.empty() ? "/user/" + r.Channel : r.ChannelPath)
-            + "\" class=\"yt-uix-sessionlink\">" + r.Channel + "</a></div>";
+            "<div class=\"yt-lockup-byline \"><a href=\"" + ChannelPathOf(r) + "\" class=\"yt-uix-sessionlink\">" + r.Channel + "</a></div>";
     if (r.IsList)
         item += "<span class=\"formatted-video-count-label\"><b>" + r.VideoCount + "</b> videos</span>";
     item += "<div class=\"yt-lockup-meta \"><ul class=\"yt-lockup-meta-info\"><li>" + r.Age + "</li><li>" + r.Views
@@ -70,7 +74,7 @@ std::string SearchResultsPage(const std::string& title, const std::vector<TFakeR
 
 std::string WatchPage(const std::string& title, const std::string& videoTitle, const std::string& description,
                       const std::vector<TFakeResult>& related, const std::string& listTitle,
-                      const std::vector<TFakeListMember>& members)
+                      const std::vector<TFakeListMember>& members, const TFakeResult* uploader)
 {
     std::string page = "<!DOCTYPE html><html><head><title>" + title + " - YouTube</title></head><body>\n";
     if (!listTitle.empty()) {
@@ -83,8 +87,11 @@ std::string WatchPage(const std::string& title, const std::string& videoTitle, c
         page += "</ol></div>\n";
     }
     page += "<div id=\"watch-header\"><h1 class=\"watch-title-container\"><span id=\"eow-title\" class=\"watch-title\" dir=\"ltr\" title=\""
-            + videoTitle + "\">" + videoTitle + "</span></h1></div>\n"
-            "<div id=\"watch-description-text\"><p id=\"eow-description\" class=\"\">" + description + "</p></div>\n"
+            + videoTitle + "\">" + videoTitle + "</span></h1></div>\n";
+    if (uploader)
+        page += "<div class=\"yt-user-info\"><a href=\"" + ChannelPathOf(*uploader) + "\" class=\"yt-uix-sessionlink\">"
+                + uploader->Channel + "</a></div>\n";
+    page += "<div id=\"watch-description-text\"><p id=\"eow-description\" class=\"\">" + description + "</p></div>\n"
             "<div id=\"watch7-sidebar-modules\"><ul class=\"video-list\">\n";
     for (const TFakeResult& r : related)
         page += RelatedItem(r);

@@ -32,9 +32,11 @@ struct TFakeListMember {
     std::string Uploader;
 };
 
+// `uploader`, when given, is the video's channel (its Channel and ChannelPath), shown under the
+// title as the site did.
 std::string WatchPage(const std::string& title, const std::string& videoTitle, const std::string& description,
                       const std::vector<TFakeResult>& related, const std::string& listTitle = {},
-                      const std::vector<TFakeListMember>& members = {});
+                      const std::vector<TFakeListMember>& members = {}, const TFakeResult* uploader = nullptr);
 
 // A small PNG picture (a coloured rectangle with a number), as a thumbnail stand-in.
 std::string ThumbnailPicture(int number, int width = 246, int height = 138);
