@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build tree (./run.sh package does it for build-release)
 # gives qubo_VERSION_ARCH.deb with what `cmake --install` puts in place under /usr: the program,
-# its desktop entry and its icons.
+# its network module, its desktop entry and its icons.
 
 set(QUBO_PACKAGE_MAINTAINER "QUBO developers <qubo@example.org>" CACHE STRING
     "Maintainer field of the Debian package")
@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)              # qubo_1.0.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUBO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links, read from the binary by dpkg-shlibdeps (Qt, libcurl, OpenSSL,
+# The libraries the program and its module link, read from them by dpkg-shlibdeps (Qt, libcurl,
 # simdjson, the C++ runtime); and Qt's platform plugins, which it loads rather than links, so
 # a window can open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

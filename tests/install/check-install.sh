@@ -7,7 +7,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/qubo"
-test -s "$prefix/lib/qubo/libqubo-network.so"
+test -s "$prefix/lib/$(gcc -print-multiarch)/qubo/libqubo-network.so"
 entry="$prefix/share/applications/qubo.desktop"
 grep -qx 'Exec=qubo' "$entry"
 grep -qx 'Icon=qubo' "$entry"

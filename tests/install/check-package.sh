@@ -22,10 +22,16 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libsimdjson libstd
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 dpkg-deb -f "$deb" Description | head -n 1 | grep -q . || fail "no short description"
+# Nothing to run at install or removal: a removed package leaves not even its scripts behind.
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm; do
+    test ! -e "$work/control/$script" || fail "the package has a $script script"
+done
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 grep -vx '/' "$work/files" | grep -v '^/usr/' && fail "files outside /usr"
-for file in /usr/bin/qubo /usr/lib/qubo/libqubo-network.so /usr/share/applications/qubo.desktop /usr/share/icons/hicolor/scalable/apps/qubo.svg; do
+module=/usr/lib/$(gcc -print-multiarch)/qubo/libqubo-network.so
+for file in /usr/bin/qubo "$module" /usr/share/applications/qubo.desktop /usr/share/icons/hicolor/scalable/apps/qubo.svg; do
     grep -qx "$file" "$work/files" || fail "no $file"
 done
 for size in 16 24 32 48 64 128 256; do
