@@ -87,10 +87,10 @@ public:
     // when a page has results to show first.
     std::array<QPlainTextEdit*, SlotCount> infotext{};
     std::array<QLabel*, SlotCount> infoimg{};
-    // Where the results would be: why the current tab's load failed. Made on first use.
-    QLabel* FailureLine = nullptr;
     // Makes them, once: the first window need not wait for them to be made and polished.
     void CreateSlots();
+    // Where the results would be: why the current tab's load failed. Made on first use.
+    QLabel* FailureLine = nullptr;
     std::unique_ptr<TButtonTabList> tabs;
     // Decoded thumbnails kept for redraws; the loads and the thumbnail loader fill it.
     const std::shared_ptr<TThumbnailPictures> ThumbnailPictures = std::make_shared<TThumbnailPictures>();
@@ -280,7 +280,6 @@ private:
     void CreateChannelControls();
     // The slots' texts show a channel's link: hooked once the slots are made.
     void HookSlotTexts();
-    Qt::CursorShape SlotTextCursor = Qt::IBeamCursor;
     // The page bar's channel parts for the current, finished page: the channel page's or
     // What's new's name in the search box's place, a watch page's channel beside its title, S+,
     // and What's new's failed channels after its pager; every one hidden for a page of another kind.
@@ -334,6 +333,7 @@ private:
     // Sees the slot texts' and OwnerLink's events. Not a child: it goes with the members it
     // reads, before the window's children are destroyed (and send their last events).
     std::unique_ptr<QObject> ChannelLinkFilter;
+    Qt::CursorShape SlotTextCursor = Qt::IBeamCursor;   // the slot texts' own, off their links
     std::set<std::pair<std::string, std::pair<int, int>>> ThumbnailsOnTheirWay;   // code, width, height
     bool Closed = false;
     int WheelRemainder = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The program's windows, created once at start in their fixed order, connected to each
-// other, and kept for the run.
+// The program's windows, created once (those the first loads reach at start, the others once
+// the main window has been drawn), connected to each other, and kept for the run.
 
 #include "lists/subscriptions.h"
 

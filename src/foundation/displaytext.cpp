@@ -24,7 +24,7 @@ TCharacter CharacterAt(std::string_view text, size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > 4 || at + length > text.size())
+    if (length == 0 || at + length > text.size())
         return {0xFFFD, 1};
     char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
